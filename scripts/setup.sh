@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs what the build needs (Debian packages, only those missing) and configures + builds a preset.
+# Usage: scripts/setup.sh PRESET [TARGET...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(build-essential cmake ninja-build pkg-config ccache libbullet-dev libsqlite3-dev nlohmann-json3-dev
+  libglm-dev libgtest-dev libgmock-dev libbenchmark-dev)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "firepost: installing ${missing[*]}" >&2
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+preset="$1"
+shift
+cmake --preset "$preset" >/dev/null
+jobs=$(nproc)
+if (($#)); then
+  cmake --build --preset "$preset" --parallel "$jobs" --target "$@"
+else
+  cmake --build --preset "$preset" --parallel "$jobs"
+fi

@@ -1,0 +1,24 @@
+// The persistent preference store: integers and texts by key. Every set is durable when it returns.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace fp {
+
+class PrefStore {
+public:
+    virtual ~PrefStore() = default;
+
+    /// The stored integer, or `fallback` when the key is absent (or holds a text).
+    virtual int32_t getInt(std::string_view key, int32_t fallback = 0) = 0;
+    virtual void setInt(std::string_view key, int32_t value) = 0;
+    /// The stored text, or `fallback` when the key is absent (or holds an integer).
+    virtual std::string getString(std::string_view key, std::string_view fallback = {}) = 0;
+    virtual void setString(std::string_view key, std::string_view value) = 0;
+    virtual bool hasKey(std::string_view key) = 0;
+    virtual void deleteKey(std::string_view key) = 0;
+};
+
+}  // namespace fp

@@ -1,0 +1,106 @@
+// The runtime context: owns every engine service and the game's process-wide objects.
+//
+// One runtime is "current" at a time (the newest one alive); the game's static accessors forward to it.
+// A test makes a fresh runtime and gets a fresh world and fresh process objects: nothing leaks between tests.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/random.h"
+
+namespace fp {
+
+class PrefStore;
+class WallClock;
+class AdsSdk;
+class AnalyticsSdk;
+class NativeDebugPlugin;
+
+struct RuntimeConfig {
+    uint64_t seed = 1;
+    /// Frame time used by headless runs and tests, seconds.
+    double fixedFrameTime = 1.0 / 60.0;
+    /// Folder holding scenes, templates and assets.
+    std::filesystem::path contentDir;
+};
+
+class Runtime {
+public:
+    explicit Runtime(RuntimeConfig config = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    /// The current runtime; asserts when there is none.
+    static Runtime& current();
+    static Runtime* currentOrNull();
+
+    const RuntimeConfig& config() const { return config_; }
+
+    Log& log() { return log_; }
+    Random& random() { return random_; }
+
+    /// The preference store; a memory store until one is installed.
+    PrefStore& prefs();
+    void setPrefs(std::unique_ptr<PrefStore> prefs);
+
+    /// The wall clock; the system clock until one is installed.
+    WallClock& wallClock();
+    void setWallClock(std::unique_ptr<WallClock> clock);
+
+    /// The two outside SDKs; null implementations until others are installed.
+    AdsSdk& ads();
+    void setAds(std::unique_ptr<AdsSdk> ads);
+    AnalyticsSdk& analytics();
+    void setAnalytics(std::unique_ptr<AnalyticsSdk> analytics);
+    /// The native debug plug-in, or null where the platform has none.
+    NativeDebugPlugin* nativePlugin() { return nativePlugin_.get(); }
+    void setNativePlugin(std::unique_ptr<NativeDebugPlugin> plugin);
+
+    /// A process-wide object of type T (the game's state, its event bus, static slots), created on first use
+    /// and destroyed with the runtime, newest first.
+    template <class T>
+    T& process() {
+        auto it = processIndex_.find(std::type_index(typeid(T)));
+        if (it != processIndex_.end()) return *static_cast<T*>(processObjects_[it->second].ptr);
+        auto owned = std::make_unique<T>();
+        T* raw = owned.get();
+        processIndex_.emplace(std::type_index(typeid(T)), processObjects_.size());
+        processObjects_.push_back({raw, [](void* p) { delete static_cast<T*>(p); }});
+        owned.release();
+        return *raw;
+    }
+    /// The process object of type T if it was created, else null.
+    template <class T>
+    T* findProcess() {
+        auto it = processIndex_.find(std::type_index(typeid(T)));
+        return it == processIndex_.end() ? nullptr : static_cast<T*>(processObjects_[it->second].ptr);
+    }
+
+private:
+    struct ProcessObject {
+        void* ptr;
+        void (*destroy)(void*);
+    };
+
+    RuntimeConfig config_;
+    Runtime* previous_ = nullptr;
+    Log log_;
+    Random random_;
+    std::unique_ptr<PrefStore> prefs_;
+    std::unique_ptr<WallClock> wallClock_;
+    std::unique_ptr<AdsSdk> ads_;
+    std::unique_ptr<AnalyticsSdk> analytics_;
+    std::unique_ptr<NativeDebugPlugin> nativePlugin_;
+    std::vector<ProcessObject> processObjects_;
+    std::unordered_map<std::type_index, size_t> processIndex_;
+};
+
+}  // namespace fp
