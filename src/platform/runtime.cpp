@@ -17,16 +17,19 @@ Runtime* g_current = nullptr;
 Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)), random_(config_.seed) {
     previous_ = g_current;
     g_current = this;
+    world_.makeCurrent();
     prefs_ = std::make_unique<MemoryPrefStore>();
     ads_ = std::make_unique<NullAdsSdk>();
     analytics_ = std::make_unique<NullAnalyticsSdk>();
 }
 
 Runtime::~Runtime() {
-    // Newest process objects first: later ones may refer to earlier ones.
+    // Scene objects first (their onDestroy may still use process objects), then process objects, newest first.
+    world_.destroyAll();
     for (auto it = processObjects_.rbegin(); it != processObjects_.rend(); ++it) it->destroy(it->ptr);
     processObjects_.clear();
     g_current = previous_;
+    if (previous_) previous_->world_.makeCurrent();
 }
 
 Runtime& Runtime::current() {
@@ -52,6 +55,32 @@ AdsSdk& Runtime::ads() { return *ads_; }
 void Runtime::setAds(std::unique_ptr<AdsSdk> ads) { ads_ = std::move(ads); }
 AnalyticsSdk& Runtime::analytics() { return *analytics_; }
 void Runtime::setAnalytics(std::unique_ptr<AnalyticsSdk> analytics) { analytics_ = std::move(analytics); }
+void Runtime::runFrame() { runFrame(config_.fixedFrameTime); }
+
+void Runtime::runFrames(int count) {
+    for (int i = 0; i < count; ++i) runFrame();
+}
+
+void Runtime::runFor(double seconds) {
+    double end = clock_.unscaledTime() + seconds - 1e-9;
+    while (clock_.unscaledTime() < end) runFrame();
+}
+
+void Runtime::runFrame(double unscaledSeconds) {
+    clock_.beginFrame(unscaledSeconds);
+    world_.setTime(clock_.time());
+    world_.runStarts();
+    while (clock_.fixedStepDue()) {
+        clock_.beginFixedStep();
+        world_.runFixedUpdates();
+        clock_.endFixedStep();
+    }
+    world_.runStarts();
+    world_.runUpdates();
+    world_.runLateUpdates();
+    world_.flushDestroyed(clock_.time());
+}
+
 void Runtime::setNativePlugin(std::unique_ptr<NativeDebugPlugin> plugin) { nativePlugin_ = std::move(plugin); }
 
 }  // namespace fp

@@ -1,5 +1,19 @@
 // The runtime context: owns every engine service and the game's process-wide objects.
 //
+// Frame order (runFrame):
+//   1. clock: scaled frame time = unscaled frame time x time scale
+//   2. start() of components enabled since the last frame
+//   3. fixed steps, each 0.02 s of scaled time, as many as the frame's scaled time covers (none at scale 0):
+//        fixedUpdate() of every live component, physics step, then trigger enter / stay / exit
+//   4. start() of components enabled during the fixed steps
+//   5. update()
+//   6. delayed calls that are due, then timed sequences that are due
+//   7. tweens, path carts, animators (their events call operations), particle effects
+//   8. lateUpdate()
+//   9. destruction: objects and components destroyed this frame (or whose delay ran out) are freed
+//  10. a scene load asked for during the frame takes effect: the old scene is destroyed (objects marked to
+//      survive excepted) and the new one is loaded; its objects get awake and enable now, start next frame
+//
 // One runtime is "current" at a time (the newest one alive); the game's static accessors forward to it.
 // A test makes a fresh runtime and gets a fresh world and fresh process objects: nothing leaks between tests.
 #pragma once
@@ -12,8 +26,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/world.h"
 
 namespace fp {
 
@@ -45,6 +61,15 @@ public:
     const RuntimeConfig& config() const { return config_; }
 
     Log& log() { return log_; }
+    World& world() { return world_; }
+    Clock& clock() { return clock_; }
+
+    /// Runs one frame of `unscaledSeconds` (the configured fixed frame time when omitted).
+    void runFrame();
+    void runFrame(double unscaledSeconds);
+    void runFrames(int count);
+    /// Runs frames until `seconds` of unscaled time have passed.
+    void runFor(double seconds);
     Random& random() { return random_; }
 
     /// The preference store; a memory store until one is installed.
@@ -94,6 +119,8 @@ private:
     Runtime* previous_ = nullptr;
     Log log_;
     Random random_;
+    Clock clock_;
+    World world_;
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<WallClock> wallClock_;
     std::unique_ptr<AdsSdk> ads_;
