@@ -1,5 +1,6 @@
 #include "platform/runtime.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 #include <cstdlib>
@@ -26,6 +27,7 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)), random_(con
 Runtime::~Runtime() {
     // Scene objects first (their onDestroy may still use process objects), then process objects, newest first.
     world_.destroyAll();
+    systems_.clear();
     for (auto it = processObjects_.rbegin(); it != processObjects_.rend(); ++it) it->destroy(it->ptr);
     processObjects_.clear();
     g_current = previous_;
@@ -66,19 +68,31 @@ void Runtime::runFor(double seconds) {
     while (clock_.unscaledTime() < end) runFrame();
 }
 
+void Runtime::insertSystem(RuntimeSystem* system, int order) {
+    auto at = std::upper_bound(systems_.begin(), systems_.end(), order,
+                               [](int o, const SystemEntry& e) { return o < e.order; });
+    systems_.insert(at, {system, order});
+}
+
 void Runtime::runFrame(double unscaledSeconds) {
     clock_.beginFrame(unscaledSeconds);
     world_.setTime(clock_.time());
+    // Index loops: a system may create another system while it runs.
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->beginFrame(unscaledSeconds);
     world_.runStarts();
     while (clock_.fixedStepDue()) {
         clock_.beginFixedStep();
         world_.runFixedUpdates();
+        for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->fixedStep(Clock::kFixedStep);
         clock_.endFixedStep();
     }
     world_.runStarts();
     world_.runUpdates();
+    for (size_t i = 0; i < systems_.size(); ++i)
+        systems_[i].system->animate(clock_.deltaTime(), clock_.unscaledDeltaTime());
     world_.runLateUpdates();
     world_.flushDestroyed(clock_.time());
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->endFrame();
 }
 
 void Runtime::setNativePlugin(std::unique_ptr<NativeDebugPlugin> plugin) { nativePlugin_ = std::move(plugin); }

@@ -39,6 +39,22 @@ class AdsSdk;
 class AnalyticsSdk;
 class NativeDebugPlugin;
 
+/// An engine service that takes part in the frame (physics, animation, input, scenes...). A system type T
+/// declares `static constexpr int kSystemOrder` (lower runs first within a phase) and is created on first use
+/// through Runtime::system<T>(), which keeps systems sorted by that order.
+class RuntimeSystem {
+public:
+    virtual ~RuntimeSystem() = default;
+    /// Start of a frame, before any component call (input is read here).
+    virtual void beginFrame(double /*unscaledDt*/) {}
+    /// After the fixedUpdate calls of one fixed step (physics steps and delivers trigger events here).
+    virtual void fixedStep(double /*fixedDt*/) {}
+    /// After delayed calls and timed sequences: tweens, path carts, animators, particle effects.
+    virtual void animate(double /*scaledDt*/, double /*unscaledDt*/) {}
+    /// After late update and the destruction flush (scene switches happen here).
+    virtual void endFrame() {}
+};
+
 struct RuntimeConfig {
     uint64_t seed = 1;
     /// Frame time used by headless runs and tests, seconds.
@@ -89,6 +105,19 @@ public:
     NativeDebugPlugin* nativePlugin() { return nativePlugin_.get(); }
     void setNativePlugin(std::unique_ptr<NativeDebugPlugin> plugin);
 
+    /// The frame system of type T, created on first use.
+    template <class T>
+    T& system() {
+        if (T* existing = findProcess<T>()) return *existing;
+        T& created = process<T>();
+        insertSystem(&created, T::kSystemOrder);
+        return created;
+    }
+    template <class T>
+    T* findSystem() {
+        return findProcess<T>();
+    }
+
     /// A process-wide object of type T (the game's state, its event bus, static slots), created on first use
     /// and destroyed with the runtime, newest first.
     template <class T>
@@ -110,6 +139,14 @@ public:
     }
 
 private:
+    void insertSystem(RuntimeSystem* system, int order);
+
+    struct SystemEntry {
+        RuntimeSystem* system;
+        int order;
+    };
+    std::vector<SystemEntry> systems_;
+
     struct ProcessObject {
         void* ptr;
         void (*destroy)(void*);
