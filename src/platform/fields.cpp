@@ -191,7 +191,7 @@ void FieldCodecFor<Quat>::save(const void* f, json& out) const {
 
 void saveHandle(Handle h, json& out) {
     if (h.isNull()) out = nullptr;
-    else out = "#" + std::to_string(h.index) + ":" + std::to_string(h.generation);
+    else out = std::string("#").append(std::to_string(h.index)).append(":").append(std::to_string(h.generation));
 }
 
 bool loadFields(const FieldTable& table, void* base, const json& object, FieldLoadContext& ctx,
