@@ -1,1 +1,19 @@
-int main() { return 0; }
+#include <cstdio>
+#include <string_view>
+#include <vector>
+
+#include "options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string_view> args(argv + 1, argv + argc);
+    auto parsed = firepost::parseOptions(args);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "firepost: %s\n%s", parsed.error.c_str(), firepost::usageText(argv[0]).c_str());
+        return 2;
+    }
+    if (parsed.options.help) {
+        std::fputs(firepost::usageText(argv[0]).c_str(), stdout);
+        return 0;
+    }
+    return 0;
+}

@@ -1,0 +1,100 @@
+#include "options.h"
+
+#include <charconv>
+
+namespace firepost {
+
+namespace {
+
+template <class I>
+bool parseInteger(std::string_view text, I& out, I min) {
+    if (text.empty()) return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size() && out >= min;
+}
+
+}  // namespace
+
+OptionsResult parseOptions(std::span<const std::string_view> args) {
+    OptionsResult r;
+    AppOptions& o = r.options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        std::string_view flag = args[i];
+        // Flags that take a value read it from the next argument.
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+                r.error = std::string(flag) + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string_view v;
+        if (flag == "--headless") {
+            o.headless = true;
+        } else if (flag == "--trace") {
+            o.trace = true;
+        } else if (flag == "--validate-content") {
+            o.validateContent = true;
+        } else if (flag == "--debug-build") {
+            o.debugBuild = true;
+        } else if (flag == "--help" || flag == "-h") {
+            o.help = true;
+        } else if (flag == "--data-dir") {
+            if (!value(v)) return r;
+            o.dataDir = std::filesystem::path(std::string(v));
+        } else if (flag == "--seed") {
+            if (!value(v)) return r;
+            uint64_t seed = 0;
+            if (!parseInteger<uint64_t>(v, seed, 0)) {
+                r.error = "--seed expects a non-negative integer, got '" + std::string(v) + "'";
+                return r;
+            }
+            o.seed = seed;
+        } else if (flag == "--frames") {
+            if (!value(v)) return r;
+            int64_t n = 0;
+            if (!parseInteger<int64_t>(v, n, 1)) {
+                r.error = "--frames expects a positive integer, got '" + std::string(v) + "'";
+                return r;
+            }
+            o.frames = n;
+        } else if (flag == "--scene") {
+            if (!value(v)) return r;
+            o.scene = std::string(v);
+        } else if (flag == "--analytics-log") {
+            if (!value(v)) return r;
+            o.analyticsLog = std::filesystem::path(std::string(v));
+        } else if (flag == "--script") {
+            if (!value(v)) return r;
+            o.script = std::filesystem::path(std::string(v));
+        } else if (flag == "--now") {
+            if (!value(v)) return r;
+            o.now = std::string(v);
+        } else {
+            r.error = "unknown option '" + std::string(flag) + "'";
+            return r;
+        }
+    }
+    return r;
+}
+
+std::string usageText(std::string_view program) {
+    std::string p(program);
+    return "usage: " + p +
+           " [options]\n"
+           "  --headless            run without a window\n"
+           "  --data-dir DIR        keep the player's data in DIR\n"
+           "  --seed N              seed of the random numbers (default 1)\n"
+           "  --frames N            stop after N frames\n"
+           "  --scene NAME          start in scene NAME instead of the start-up scene\n"
+           "  --analytics-log FILE  write every SDK call as a JSON line to FILE\n"
+           "  --script FILE         play timed pointer events and button presses from FILE\n"
+           "  --trace               print one line per event (scene loads, battle states)\n"
+           "  --now TIME            run as if at TIME (2026-12-23T10:00:00 local, or Unix seconds)\n"
+           "  --debug-build         the debug plug-in stand-in reports a debug build\n"
+           "  --validate-content    check every content file and exit\n"
+           "  --help                show this text\n";
+}
+
+}  // namespace firepost

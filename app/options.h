@@ -1,0 +1,49 @@
+// Command-line options of the executable.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace firepost {
+
+struct AppOptions {
+    /// No window even where a display exists.
+    bool headless = false;
+    /// Folder of the player's data; the platform default when absent.
+    std::optional<std::filesystem::path> dataDir;
+    uint64_t seed = 1;
+    /// Stop after this many frames.
+    std::optional<int64_t> frames;
+    /// Start in this scene instead of the start-up scene.
+    std::optional<std::string> scene;
+    /// Write every SDK call as one JSON object per line here.
+    std::optional<std::filesystem::path> analyticsLog;
+    /// Timed pointer events and button presses.
+    std::optional<std::filesystem::path> script;
+    /// One line per event on stdout.
+    bool trace = false;
+    /// Check every content file and exit.
+    bool validateContent = false;
+    /// Run as if the wall clock showed this time (ISO 8601 local time or Unix seconds), checked at start.
+    std::optional<std::string> now;
+    /// The desktop stand-in for the native debug plug-in answers "debug build" with this.
+    bool debugBuild = false;
+    bool help = false;
+};
+
+struct OptionsResult {
+    AppOptions options;
+    /// Empty when parsing succeeded; otherwise what is wrong, naming the flag.
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+/// Parses the arguments after the program name.
+OptionsResult parseOptions(std::span<const std::string_view> args);
+std::string usageText(std::string_view program);
+
+}  // namespace firepost

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "options.h"
+
+namespace {
+
+using firepost::parseOptions;
+
+firepost::OptionsResult parse(std::vector<std::string_view> args) { return parseOptions(args); }
+
+TEST(Options, ReadsEveryFlag) {
+    auto r = parse({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--frames", "600", "--scene",
+                    "DAILY MISSION #1", "--analytics-log", "a.jsonl", "--script", "s.txt", "--trace", "--now",
+                    "2026-12-23T10:00:00", "--debug-build", "--validate-content"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    auto& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(*o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.seed, 42u);
+    EXPECT_EQ(*o.frames, 600);
+    EXPECT_EQ(*o.scene, "DAILY MISSION #1");
+    EXPECT_EQ(*o.analyticsLog, "a.jsonl");
+    EXPECT_EQ(*o.script, "s.txt");
+    EXPECT_TRUE(o.trace);
+    EXPECT_EQ(*o.now, "2026-12-23T10:00:00");
+    EXPECT_TRUE(o.debugBuild);
+    EXPECT_TRUE(o.validateContent);
+}
+
+TEST(Options, DefaultsWithoutFlags) {
+    auto r = parse({});
+    ASSERT_TRUE(r.ok());
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_EQ(r.options.seed, 1u);
+    EXPECT_FALSE(r.options.frames);
+    EXPECT_FALSE(r.options.debugBuild);
+}
+
+TEST(Options, BadInputNamesTheFlag) {
+    struct Case {
+        std::vector<std::string_view> args;
+        std::string_view fragment;
+    };
+    const std::vector<Case> cases = {
+        {{"--bogus"}, "unknown option '--bogus'"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "0"}, "--frames expects a positive integer"},
+        {{"--frames", "12x"}, "--frames expects a positive integer"},
+        {{"--seed", "-3"}, "--seed expects a non-negative integer"},
+        {{"--data-dir", "--headless"}, "--data-dir needs a value"},
+        {{"--headless", "extra"}, "unknown option 'extra'"},
+    };
+    for (const auto& c : cases) {
+        auto r = parse(c.args);
+        EXPECT_FALSE(r.ok()) << c.args.front();
+        EXPECT_NE(r.error.find(c.fragment), std::string::npos) << r.error;
+    }
+}
+
+}  // namespace
