@@ -95,6 +95,32 @@ void Runtime::runFrame(double unscaledSeconds) {
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->endFrame();
 }
 
+void Runtime::sendApplicationFocus(bool hasFocus) {
+    world_.forEachLiveComponent([&](Component& c) { c.onApplicationFocus(hasFocus); });
+}
+
+void Runtime::sendApplicationPause(bool paused) {
+    world_.forEachLiveComponent([&](Component& c) { c.onApplicationPause(paused); });
+}
+
+void Runtime::sendApplicationQuit() {
+    world_.forEachLiveComponent([](Component& c) { c.onApplicationQuit(); });
+}
+
+void Runtime::sendLowMemory() {
+    auto snapshot = lowMemory_;
+    for (auto& [id, fn] : snapshot) fn();
+}
+
+Runtime::LowMemorySubscription Runtime::subscribeLowMemory(std::function<void()> fn) {
+    lowMemory_.emplace_back(nextLowMemoryId_, std::move(fn));
+    return nextLowMemoryId_++;
+}
+
+void Runtime::unsubscribeLowMemory(LowMemorySubscription id) {
+    std::erase_if(lowMemory_, [id](auto& e) { return e.first == id; });
+}
+
 void Runtime::setNativePlugin(std::unique_ptr<NativeDebugPlugin> plugin) { nativePlugin_ = std::move(plugin); }
 
 }  // namespace fp

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -105,6 +106,16 @@ public:
     NativeDebugPlugin* nativePlugin() { return nativePlugin_.get(); }
     void setNativePlugin(std::unique_ptr<NativeDebugPlugin> plugin);
 
+    // Application notifications. Focus, pause and quit go to every live component; low memory goes to
+    // subscribers (as the engine's static event does).
+    void sendApplicationFocus(bool hasFocus);
+    void sendApplicationPause(bool paused);
+    void sendApplicationQuit();
+    void sendLowMemory();
+    using LowMemorySubscription = uint32_t;
+    LowMemorySubscription subscribeLowMemory(std::function<void()> fn);
+    void unsubscribeLowMemory(LowMemorySubscription id);
+
     /// The frame system of type T, created on first use.
     template <class T>
     T& system() {
@@ -146,6 +157,8 @@ private:
         int order;
     };
     std::vector<SystemEntry> systems_;
+    std::vector<std::pair<LowMemorySubscription, std::function<void()>>> lowMemory_;
+    LowMemorySubscription nextLowMemoryId_ = 1;
 
     struct ProcessObject {
         void* ptr;
