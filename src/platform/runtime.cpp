@@ -77,6 +77,7 @@ void Runtime::insertSystem(RuntimeSystem* system, int order) {
 void Runtime::runFrame(double unscaledSeconds) {
     clock_.beginFrame(unscaledSeconds);
     world_.setTime(clock_.time());
+    ads_->pump(clock_.unscaledTime());
     // Index loops: a system may create another system while it runs.
     for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->beginFrame(unscaledSeconds);
     world_.runStarts();

@@ -135,6 +135,10 @@ public:
     /// The rate-us dialog of the settings view's button.
     virtual void showRateUsFromButton() = 0;
 
+    /// Called by the runtime at the start of every frame with the unscaled time, seconds: an implementation
+    /// delivers callbacks that have come due (a simulated advert ending, say).
+    virtual void pump(double unscaledNow) { (void)unscaledNow; }
+
     /// Status notifications go to every listener added; the listener must be removed before it dies.
     virtual void addStatusListener(AdsStatusListener* listener);
     virtual void removeStatusListener(AdsStatusListener* listener);
