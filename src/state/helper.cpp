@@ -75,25 +75,32 @@ std::optional<std::string> Helper::NumFormat(int32_t num, int32_t len) {
         decimals = len;
     }
     std::string text = placePoint(std::to_string(magnitude), decimals);
-    if (negative && text != "0") text.insert(0, "-");
-    return text + units[pick].symbol;
-}
-
-std::string Helper::NumberFormat2(int32_t value) {
-    if (value > 9) return std::to_string(value);
-    if (value < 0) {
-        std::string digits = std::to_string(-static_cast<int64_t>(value));
-        return "-" + (digits.size() < 2 ? "0" + digits : digits);
-    }
-    return "0" + std::to_string(value);
+    if (negative && text != "0") text.insert(text.begin(), '-');
+    text += units[pick].symbol;
+    return text;
 }
 
 namespace {
+// Decimal text of `v` with its digits zero-padded to at least `width`, the sign kept in front.
+std::string padDigits(int64_t v, size_t width) {
+    std::string digits = std::to_string(v < 0 ? -v : v);
+    if (digits.size() < width) digits.insert(digits.begin(), width - digits.size(), '0');
+    if (v < 0) digits.insert(digits.begin(), '-');
+    return digits;
+}
+
+// Left-padded with "0" to two characters, the sign counting as one ("-5" stays "-5").
 std::string padTwo(int32_t v) {
     std::string s = std::to_string(v);
-    return s.size() < 2 ? "0" + s : s;
+    if (s.size() < 2) s.insert(s.begin(), '0');
+    return s;
 }
 }  // namespace
+
+std::string Helper::NumberFormat2(int32_t value) {
+    if (value > 9) return std::to_string(value);
+    return padDigits(value, 2);
+}
 
 std::string Helper::TimeFormat(int32_t value, int32_t type) {
     if (type == 1) return padTwo(value / 60) + ":" + padTwo(value % 60);

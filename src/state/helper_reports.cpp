@@ -110,7 +110,9 @@ void Helper::doMiniLevelFailedReport(int32_t curWave, int32_t type) {
     const std::string* reason = tableName(failedReason, type, "doMiniLevelFailedReport");
     if (!reason) return;
     fp::SdkParams params;
-    params.add("missionID", GameData::instance().curLevelNum).add("miniMissionID", curWave).add("failedReason", *reason);
+    params.add("missionID", GameData::instance().curLevelNum)
+        .add("miniMissionID", curWave)
+        .add("failedReason", *reason);
     logEvent("waveFailed", params);
 }
 

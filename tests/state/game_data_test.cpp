@@ -70,7 +70,9 @@ TEST_F(GameDataTest, EachStoredIntKeyFeedsItsField) {
     };
     for (size_t i = 0; i < cases.size(); ++i) prefs_->setInt(cases[i].key, 100 + static_cast<int32_t>(i));
     GameData& gd = GameData::instance();
-    for (size_t i = 0; i < cases.size(); ++i) EXPECT_EQ(gd.*cases[i].field, 100 + static_cast<int32_t>(i)) << cases[i].key;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(gd.*cases[i].field, 100 + static_cast<int32_t>(i)) << cases[i].key;
+    }
 }
 
 TEST_F(GameDataTest, StoredTextsAreReadInTheirDecimalForm) {
