@@ -38,7 +38,7 @@ std::string placePoint(std::string digits, int decimals) {
     return fraction.empty() ? whole : whole + "." + fraction;
 }
 
-int64_t pow10(int n) {
+int64_t powerOfTen(int n) {
     int64_t p = 1;
     for (int i = 0; i < n; ++i) p *= 10;
     return p;
@@ -67,7 +67,7 @@ std::optional<std::string> Helper::NumFormat(int32_t num, int32_t len) {
     int64_t magnitude = negative ? -static_cast<int64_t>(num) : static_cast<int64_t>(num);
     int decimals = unitDecimals;
     if (len < unitDecimals) {
-        const int64_t step = pow10(unitDecimals - len);
+        const int64_t step = powerOfTen(unitDecimals - len);
         int64_t q = magnitude / step;
         const int64_t r = magnitude % step;
         if (2 * r > step || (2 * r == step && (q % 2) != 0)) ++q;
