@@ -1,0 +1,88 @@
+// A fresh runtime with a fixed wall clock, a recording preference store and recording SDKs.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/prefs_memory.h"
+#include "platform/runtime.h"
+#include "platform/sdk_recording.h"
+#include "platform/wall_clock.h"
+
+namespace firepost::testing {
+
+/// A memory store that also lists every write as "key=value" (texts quoted), in order.
+class RecordingPrefStore : public fp::MemoryPrefStore {
+public:
+    void setInt(std::string_view key, int32_t value) override {
+        writes.push_back(std::string(key) + "=" + std::to_string(value));
+        MemoryPrefStore::setInt(key, value);
+    }
+    void setString(std::string_view key, std::string_view value) override {
+        writes.push_back(std::string(key) + "=\"" + std::string(value) + "\"");
+        MemoryPrefStore::setString(key, value);
+    }
+    std::vector<std::string> writes;
+};
+
+/// Unix seconds of a UTC calendar time.
+inline double utcSeconds(int year, unsigned month, unsigned day, int hour = 0, int minute = 0, int second = 0) {
+    namespace chr = std::chrono;
+    const chr::sys_days d = chr::year{year} / chr::month{month} / chr::day{day};
+    return static_cast<double>(d.time_since_epoch().count()) * 86400.0 + hour * 3600.0 + minute * 60.0 + second;
+}
+
+/// A test-name-safe form of a case description.
+inline std::string caseName(std::string_view what) {
+    std::string name;
+    for (char ch : what) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
+}
+
+class StateFixture : public ::testing::Test {
+protected:
+    // Noon of 10 March 2024, UTC, unless a test moves the clock.
+    static constexpr double kNoon = 1710072000.0;
+
+    StateFixture() {
+        auto clock = std::make_unique<fp::FixedWallClock>(kNoon, 0);
+        clock_ = clock.get();
+        runtime_.setWallClock(std::move(clock));
+        auto prefs = std::make_unique<RecordingPrefStore>();
+        prefs_ = prefs.get();
+        runtime_.setPrefs(std::move(prefs));
+        auto ads = std::make_unique<fp::RecordingAdsSdk>();
+        ads_ = ads.get();
+        runtime_.setAds(std::move(ads));
+        auto analytics = std::make_unique<fp::RecordingAnalyticsSdk>();
+        analytics_ = analytics.get();
+        runtime_.setAnalytics(std::move(analytics));
+        runtime_.log().setSink([this](fp::LogLevel level, std::string_view message) {
+            logLines_.push_back(std::string(fp::logLevelName(level)) + " " + std::string(message));
+        });
+        runtime_.log().setThreshold(fp::LogLevel::Debug);
+    }
+
+    /// True when some log line contains `part`.
+    bool logged(std::string_view part) const {
+        for (const auto& l : logLines_) {
+            if (l.find(part) != std::string::npos) return true;
+        }
+        return false;
+    }
+
+    fp::Runtime runtime_;
+    fp::FixedWallClock* clock_ = nullptr;
+    RecordingPrefStore* prefs_ = nullptr;
+    fp::RecordingAdsSdk* ads_ = nullptr;
+    fp::RecordingAnalyticsSdk* analytics_ = nullptr;
+    std::vector<std::string> logLines_;
+};
+
+}  // namespace firepost::testing
