@@ -4,8 +4,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <variant>
 
 namespace fp {
+
+/// One stored value: a key holds either an integer or a text, never both.
+using PrefValue = std::variant<int32_t, std::string>;
 
 class PrefStore {
 public:
