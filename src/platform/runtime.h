@@ -62,6 +62,8 @@ struct RuntimeConfig {
     double fixedFrameTime = 1.0 / 60.0;
     /// Folder holding scenes, templates and assets.
     std::filesystem::path contentDir;
+    /// Folder of the player's data (logs live here too); empty when nothing may be written (most tests).
+    std::filesystem::path dataDir;
 };
 
 class Runtime {
