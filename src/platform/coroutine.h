@@ -25,14 +25,17 @@ namespace detail {
 
 enum class WaitKind : uint8_t { Scaled = 0, Unscaled = 1, Frames = 2 };
 
+/// What the last resume of a sequence ended in, when it did not simply end.
+enum class ParkState : uint8_t { None, Parked, Failed };
+
 /// Where a suspending sequence leaves its wait for the scheduler. Whoever resumed the sequence reads it as soon
 /// as the resume returns, before anything else can run, so one cell per scheduler serves nested starts too.
 struct ParkCell {
     std::coroutine_handle<> leaf;  // the innermost frame, to resume when the wait is over
-    double amount = 0;             // seconds for timed waits
+    double amount = 0;             // seconds (0 or more) for timed waits, 1 for a frame wait
     WaitKind kind = WaitKind::Scaled;
-    bool parked = false;  // set by a wait; cleared by the scheduler when it reads the cell
-    bool failed = false;  // an exception left a frame of the sequence
+    // Parked by a wait, Failed when an exception left a frame; reset by the scheduler when it reads the cell.
+    ParkState state = ParkState::None;
 };
 
 /// Coroutine frames come from size-classed free lists, so starting and ending a sequence makes no heap call once
@@ -43,21 +46,6 @@ void freeFrame(void* frame, std::size_t bytes) noexcept;
 std::size_t liveFrameCount();
 /// Logs the exception that is leaving a sequence's frame (called from inside the handler).
 void reportSequenceException() noexcept;
-
-struct ParkAwaiter {
-    ParkCell* cell;
-    double amount;
-    WaitKind kind;
-
-    bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> frame) const noexcept {
-        cell->leaf = frame;
-        cell->amount = amount;
-        cell->kind = kind;
-        cell->parked = true;
-    }
-    void await_resume() const noexcept {}
-};
 
 }  // namespace detail
 
@@ -72,7 +60,7 @@ struct NextFrame {};
 /// Waits `seconds` of scaled game time: resumes at the first pass where the clock's time has reached the time of
 /// the wait plus `seconds` (negative counts as 0). A time scale of 0 holds the wait.
 inline WaitSeconds waitSeconds(double seconds) { return {seconds}; }
-/// Waits `seconds` of unscaled time; runs on while the time scale is 0.
+/// Waits `seconds` of unscaled time (negative counts as 0); runs on while the time scale is 0.
 inline WaitSecondsUnscaled waitSecondsUnscaled(double seconds) { return {seconds}; }
 /// Waits for the next frame's pass; never resumes in the pass that is running.
 inline NextFrame nextFrame() { return {}; }
@@ -99,6 +87,8 @@ public:
 
 private:
     friend class Scheduler;
+    struct TimedAwaiter;
+    struct FrameAwaiter;
     struct ChildAwaiter;
     struct FinalAwaiter;
 
@@ -109,6 +99,23 @@ private:
     }
 
     Frame frame_;
+};
+
+// The waits keep nothing but their amount in the frame (the cell is the promise's), so small sequences fit one
+// cache line.
+struct Co::TimedAwaiter {
+    double amount;
+    detail::WaitKind kind;
+
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Co::Frame frame) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+struct Co::FrameAwaiter {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Co::Frame frame) const noexcept;
+    void await_resume() const noexcept {}
 };
 
 // Awaiting a child sequence: the child runs at once, inside `await_suspend`, on the parent's cell. A child that
@@ -144,18 +151,35 @@ struct Co::promise_type {
     void return_void() const noexcept {}
     void unhandled_exception() const noexcept {
         detail::reportSequenceException();
-        cell->failed = true;
+        cell->state = detail::ParkState::Failed;
     }
 
-    detail::ParkAwaiter await_transform(WaitSeconds wait) const noexcept {
-        return {cell, wait.seconds, detail::WaitKind::Scaled};
+    // NaN and negative waits count as 0.
+    TimedAwaiter await_transform(WaitSeconds wait) const noexcept {
+        return {wait.seconds > 0 ? wait.seconds : 0, detail::WaitKind::Scaled};
     }
-    detail::ParkAwaiter await_transform(WaitSecondsUnscaled wait) const noexcept {
-        return {cell, wait.seconds, detail::WaitKind::Unscaled};
+    TimedAwaiter await_transform(WaitSecondsUnscaled wait) const noexcept {
+        return {wait.seconds > 0 ? wait.seconds : 0, detail::WaitKind::Unscaled};
     }
-    detail::ParkAwaiter await_transform(NextFrame) const noexcept { return {cell, 1, detail::WaitKind::Frames}; }
+    FrameAwaiter await_transform(NextFrame) const noexcept { return {}; }
     ChildAwaiter await_transform(Co&& child) const noexcept { return {std::move(child), cell}; }
 };
+
+inline void Co::TimedAwaiter::await_suspend(Co::Frame frame) const noexcept {
+    detail::ParkCell& cell = *frame.promise().cell;
+    cell.leaf = frame;
+    cell.amount = amount;
+    cell.kind = kind;
+    cell.state = detail::ParkState::Parked;
+}
+
+inline void Co::FrameAwaiter::await_suspend(Co::Frame frame) const noexcept {
+    detail::ParkCell& cell = *frame.promise().cell;
+    cell.leaf = frame;
+    cell.amount = 1;
+    cell.kind = detail::WaitKind::Frames;
+    cell.state = detail::ParkState::Parked;
+}
 
 // Suspends the parent when the child waits, or when it failed (the scheduler then stops the whole sequence).
 inline bool Co::ChildAwaiter::await_suspend(std::coroutine_handle<> parent) noexcept {
@@ -165,14 +189,14 @@ inline bool Co::ChildAwaiter::await_suspend(std::coroutine_handle<> parent) noex
     p.runningInline = true;
     child.frame_.resume();
     p.runningInline = false;
-    return !child.frame_.done() || cell->failed;
+    return !child.frame_.done() || cell->state == detail::ParkState::Failed;
 }
 
 // A child ending in its first run returns into the parent's await_suspend; a later end hands over to the parent.
 // A failed child never hands back: the scheduler stops the whole sequence instead.
 inline std::coroutine_handle<> Co::FinalAwaiter::await_suspend(Co::Frame frame) const noexcept {
     const promise_type& p = frame.promise();
-    if (p.continuation && !p.runningInline && !p.cell->failed) return p.continuation;
+    if (p.continuation && !p.runningInline && p.cell->state != detail::ParkState::Failed) return p.continuation;
     return std::noop_coroutine();
 }
 

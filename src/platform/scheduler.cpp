@@ -1,6 +1,7 @@
 #include "platform/scheduler.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/log.h"
 
@@ -14,8 +15,10 @@ bool firesLater(const Call& a, const Call& b) {
     return a.due > b.due || (a.due == b.due && a.order > b.order);
 }
 
-// NaN and negative waits and delays count as 0.
+// NaN and negative delays count as 0.
 double nonNegative(double seconds) { return seconds > 0 ? seconds : 0; }
+
+constexpr double kNever = std::numeric_limits<double>::infinity();
 
 }  // namespace
 
@@ -26,12 +29,35 @@ Scheduler::~Scheduler() {
     for (std::size_t i = 0; i < records_.size(); ++i) {
         if (records_[i].state == SeqState::Dead) continue;
         records_[i].state = SeqState::Dead;
-        const std::coroutine_handle<> root = records_[i].root;
-        root.destroy();
+        slots_[records_[i].slot].root.destroy();
     }
 }
 
 // ---- Timed sequences ----
+
+// Resumes the record at `pos` (marked Running) and files its next wait. What a wait is due against: `base` holds
+// the scaled time, the unscaled time and the frame number, indexed by the wait's kind.
+inline void Scheduler::step(std::size_t pos, const double* base) {
+    const std::coroutine_handle<> leaf = records_[pos].leaf;
+    leaf.resume();
+    // A start from inside may have grown the array: look the record up again.
+    SeqRecord& r = records_[pos];
+    if (cell_.state == detail::ParkState::Parked && r.state == SeqState::Running) {
+        cell_.state = detail::ParkState::None;
+        r.leaf = cell_.leaf;
+        r.kind = cell_.kind;
+        r.due = base[static_cast<int>(cell_.kind)] + cell_.amount;
+        r.state = SeqState::Live;
+        return;
+    }
+    endStep(pos);
+}
+
+// The sequence ended, failed, or was stopped while it ran.
+void Scheduler::endStep(std::size_t pos) {
+    cell_.state = detail::ParkState::None;
+    killSequence(pos);
+}
 
 SequenceId Scheduler::start(Handle owner, Co co) {
     Co::Frame frame = co.release();
@@ -50,12 +76,17 @@ SequenceId Scheduler::start(Handle owner, Co co) {
     }
     const std::size_t pos = records_.size();
     slots_[slot].pos = static_cast<uint32_t>(pos);
-    records_.push_back({frame, frame, 0, owner, slot, detail::WaitKind::Scaled, SeqState::Running});
+    slots_[slot].root = frame;
+    records_.push_back({frame, 0, owner, slot, detail::WaitKind::Scaled, SeqState::Running});
     ++liveSequences_;
     frame.promise().cell = &cell_;
     const SequenceId id{slot, slots_[slot].generation};
 
-    step(pos);
+    // Read now: started inside a fixed step, the wait counts from the fixed-step time.
+    const double base[3] = {clock_.time(), clock_.unscaledTime(), static_cast<double>(clock_.frameCount())};
+    ++depth_;
+    step(pos, base);
+    --depth_;
 
     // Records never move before the end of a pass, so `pos` is still this sequence's.
     if (records_[pos].state != SeqState::Dead) return id;
@@ -66,44 +97,19 @@ SequenceId Scheduler::start(Handle owner, Co co) {
     return {};
 }
 
-// Resumes the record at `pos` (marked Running) and files what it did: a new wait, or its end.
-void Scheduler::step(std::size_t pos) {
-    cell_.parked = false;
-    cell_.failed = false;
-    const std::coroutine_handle<> leaf = records_[pos].leaf;
-    ++depth_;
-    leaf.resume();
-    --depth_;
-    const bool parked = cell_.parked && !cell_.failed;
-    cell_.parked = false;
-    cell_.failed = false;
-
-    SeqRecord& r = records_[pos];
-    if (!parked || r.state != SeqState::Running) {
-        killSequence(pos);
-        return;
-    }
-    r.leaf = cell_.leaf;
-    r.kind = cell_.kind;
-    switch (cell_.kind) {
-        case detail::WaitKind::Scaled: r.due = clock_.time() + nonNegative(cell_.amount); break;
-        case detail::WaitKind::Unscaled: r.due = clock_.unscaledTime() + nonNegative(cell_.amount); break;
-        case detail::WaitKind::Frames: r.due = static_cast<double>(clock_.frameCount() + 1); break;
-    }
-    r.state = SeqState::Live;
-}
-
 // The slot is freed before the frames are destroyed: a destructor in a frame that stops or starts sequences
 // then sees this one as ended, and may grow `records_` (so no reference is held across the destroy).
 void Scheduler::killSequence(std::size_t pos) {
     SeqRecord& r = records_[pos];
     if (r.state != SeqState::StopRequested) --liveSequences_;
     r.state = SeqState::Dead;
+    r.due = kNever;
+    r.kind = detail::WaitKind::Scaled;
     ++deadRecords_;
     SeqSlot& slot = slots_[r.slot];
     if (++slot.generation == 0) slot.generation = 1;
+    const std::coroutine_handle<> root = std::exchange(slot.root, {});
     freeSlots_.push_back(r.slot);
-    const std::coroutine_handle<> root = r.root;
     root.destroy();
 }
 
@@ -144,19 +150,20 @@ void Scheduler::resumeSequences() {
     // A pass started from inside a sequence would resume frames that are executing.
     if (inPass_ || depth_ > 0) return;
     inPass_ = true;
-    const double reached[3] = {clock_.time() + kTimeTolerance, clock_.unscaledTime() + kTimeTolerance,
-                               static_cast<double>(clock_.frameCount())};
+    const double base[3] = {clock_.time(), clock_.unscaledTime(), static_cast<double>(clock_.frameCount())};
+    const double reached[3] = {base[0] + kTimeTolerance, base[1] + kTimeTolerance, base[2]};
     const std::size_t end = records_.size();
     passEnd_ = end;
     for (std::size_t i = 0; i < end; ++i) {
         SeqRecord& r = records_[i];
-        if (r.state != SeqState::Live || r.due > reached[static_cast<int>(r.kind)]) continue;
+        // Dead records are due never; no other state is met here (Running ones are below this call).
+        if (r.due > reached[static_cast<int>(r.kind)]) continue;
         if (!r.owner.isNull() && !detail::resolve(r.owner)) {
             killSequence(i);
             continue;
         }
         r.state = SeqState::Running;
-        step(i);
+        step(i, base);
     }
     passEnd_ = 0;
     if (deadRecords_ > 0) compactSequences();

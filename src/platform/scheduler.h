@@ -126,19 +126,21 @@ public:
 private:
     enum class SeqState : uint8_t { Live, Running, StopRequested, Dead };
 
+    // 32 bytes: the pass walks these contiguously and touches nothing else until a sequence is due.
     struct SeqRecord {
         std::coroutine_handle<> leaf;  // frame to resume
-        std::coroutine_handle<> root;  // outermost frame; destroying it destroys the nested ones
         double due = 0;                // seconds, or a frame number for frame waits
         Handle owner;
         uint32_t slot = 0;
         detail::WaitKind kind = detail::WaitKind::Scaled;
         SeqState state = SeqState::Live;
     };
-    // Ids stay valid while records move: a slot holds the record's position and the id's generation.
+    // Ids stay valid while records move: a slot holds the record's position and the id's generation, and the
+    // outermost frame, whose destruction destroys the nested ones.
     struct SeqSlot {
         uint32_t generation = 1;
         uint32_t pos = 0;
+        std::coroutine_handle<> root;
     };
 
     struct DelayedCall {
@@ -159,7 +161,8 @@ private:
     };
 
     const SeqRecord* findRecord(SequenceId id) const;
-    void step(std::size_t pos);
+    void step(std::size_t pos, const double* base);
+    void endStep(std::size_t pos);
     void killSequence(std::size_t pos);
     void requestStop(std::size_t pos);
     void compactSequences();
