@@ -18,8 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/coroutine.h"
 #include "platform/fields.h"
 #include "platform/handle.h"
+#include "platform/scheduler.h"
 
 namespace fp {
 
@@ -28,15 +30,15 @@ class Component;
 class GameObject;
 class Transform;
 class World;
-class Co;
-struct SequenceId;
 
 using ComponentCall = void (*)(Component*);
+/// An operation callable by name: takes the component (as its Object base).
+using NamedCall = void (*)(Object*);
 
 /// Operations of a component type that delayed calls and animation events may name.
 struct InvokableTable {
-    std::unordered_map<std::string, ComponentCall> byName;
-    ComponentCall find(std::string_view name) const {
+    std::unordered_map<std::string, NamedCall> byName;
+    NamedCall find(std::string_view name) const {
         auto it = byName.find(std::string(name));
         return it == byName.end() ? nullptr : it->second;
     }
@@ -48,7 +50,7 @@ public:
     explicit InvokeTable(InvokableTable& table) : table_(table) {}
     template <void (T::*Method)()>
     void add(std::string_view name) {
-        table_.byName[std::string(name)] = [](Component* c) { (static_cast<T*>(c)->*Method)(); };
+        table_.byName[std::string(name)] = [](Object* o) { (static_cast<T*>(o)->*Method)(); };
     }
 
 private:
@@ -113,6 +115,21 @@ public:
     virtual void onApplicationFocus(bool /*hasFocus*/) {}
     virtual void onApplicationPause(bool /*paused*/) {}
     virtual void onApplicationQuit() {}
+
+    // Timed sequences: they end when this object is deactivated or destroyed (disabling the component does not
+    // end them). The code before the sequence's first wait runs inside startCoroutine.
+    SequenceId startCoroutine(Co sequence);
+    void stopCoroutine(SequenceId id);
+    void stopAllCoroutines();
+
+    // Delayed calls of this component's own operations by name (listed in describeInvokables). They survive
+    // deactivation and end with destruction or a cancel.
+    void invoke(std::string_view operation, double delaySeconds);
+    void invokeRepeating(std::string_view operation, double delaySeconds, double periodSeconds);
+    void cancelInvoke(std::string_view operation);
+    void cancelInvoke();
+    bool isInvoking(std::string_view operation) const;
+    bool isInvoking() const;
 
 protected:
     Component() = default;

@@ -162,16 +162,25 @@ void FieldCodecFor<Vec3>::save(const void* f, json& out) const { saveVector<Vec3
 
 std::string_view FieldCodecFor<Vec4>::expected() const { return "an array of 4 numbers"; }
 bool FieldCodecFor<Vec4>::load(void* f, const json& v, FieldLoadContext& ctx, const std::string& where) const {
-    // Colours may be written with 3 components; alpha then defaults to 1.
-    if (v.is_array() && v.size() == 3) {
-        Vec3 rgb{};
-        if (!readFloats(v, &rgb[0], 3)) return loadVector<Vec4>(f, v, ctx, where, 4);
-        *static_cast<Vec4*>(f) = Vec4(rgb, 1.0f);
-        return true;
-    }
     return loadVector<Vec4>(f, v, ctx, where, 4);
 }
 void FieldCodecFor<Vec4>::save(const void* f, json& out) const { saveVector<Vec4>(f, out, 4); }
+
+// Colours: [r, g, b] or [r, g, b, a], components 0..1.
+std::string_view FieldCodecFor<Color>::expected() const { return "an array of 3 or 4 numbers (r, g, b[, a])"; }
+bool FieldCodecFor<Color>::load(void* f, const json& v, FieldLoadContext& ctx, const std::string& where) const {
+    float c[4] = {1, 1, 1, 1};
+    if (!(v.is_array() && (v.size() == 3 || v.size() == 4) && readFloats(v, c, v.size()))) {
+        ctx.error(where, "expected an array of 3 or 4 numbers (r, g, b[, a]), got " + v.dump());
+        return false;
+    }
+    *static_cast<Color*>(f) = Color(c[0], c[1], c[2], c[3]);
+    return true;
+}
+void FieldCodecFor<Color>::save(const void* f, json& out) const {
+    const Color& c = *static_cast<const Color*>(f);
+    out = json::array({c.r, c.g, c.b, c.a});
+}
 
 // Rotations are written as Euler angles in degrees, [x, y, z].
 std::string_view FieldCodecFor<Quat>::expected() const { return "an array of 3 Euler angles in degrees"; }

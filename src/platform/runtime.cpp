@@ -19,6 +19,8 @@ Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)), random_(con
     previous_ = g_current;
     g_current = this;
     world_.makeCurrent();
+    ownerListener_.scheduler = &scheduler_;
+    world_.setListener(&ownerListener_);
     prefs_ = std::make_unique<MemoryPrefStore>();
     ads_ = std::make_unique<NullAdsSdk>();
     analytics_ = std::make_unique<NullAnalyticsSdk>();
@@ -74,26 +76,39 @@ void Runtime::insertSystem(RuntimeSystem* system, int order) {
     systems_.insert(at, {system, order});
 }
 
+void Runtime::OwnerListener::componentDeactivated(Component& c) { scheduler->stopAll(c.handle()); }
+
+void Runtime::OwnerListener::componentDestroyed(Component& c) {
+    scheduler->stopAll(c.handle());
+    scheduler->cancelInvoke(c.handle());
+}
+
+const std::vector<RuntimeSystem*>& Runtime::systemsSnapshot() {
+    systemScratch_.clear();
+    for (auto& e : systems_) systemScratch_.push_back(e.system);
+    return systemScratch_;
+}
+
 void Runtime::runFrame(double unscaledSeconds) {
     clock_.beginFrame(unscaledSeconds);
     world_.setTime(clock_.time());
     ads_->pump(clock_.unscaledTime());
-    // Index loops: a system may create another system while it runs.
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->beginFrame(unscaledSeconds);
+    for (RuntimeSystem* s : systemsSnapshot()) s->beginFrame(unscaledSeconds);
     world_.runStarts();
     while (clock_.fixedStepDue()) {
         clock_.beginFixedStep();
         world_.runFixedUpdates();
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->fixedStep(Clock::kFixedStep);
+        for (RuntimeSystem* s : systemsSnapshot()) s->fixedStep(Clock::kFixedStep);
         clock_.endFixedStep();
     }
     world_.runStarts();
     world_.runUpdates();
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i].system->animate(clock_.deltaTime(), clock_.unscaledDeltaTime());
+    scheduler_.runDelayedCalls();
+    scheduler_.resumeSequences();
+    for (RuntimeSystem* s : systemsSnapshot()) s->animate(clock_.deltaTime(), clock_.unscaledDeltaTime());
     world_.runLateUpdates();
     world_.flushDestroyed(clock_.time());
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->endFrame();
+    for (RuntimeSystem* s : systemsSnapshot()) s->endFrame();
 }
 
 void Runtime::sendApplicationFocus(bool hasFocus) {

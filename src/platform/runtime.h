@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/log.h"
 #include "platform/random.h"
+#include "platform/scheduler.h"
 #include "platform/world.h"
 
 namespace fp {
@@ -82,6 +83,7 @@ public:
     Log& log() { return log_; }
     World& world() { return world_; }
     Clock& clock() { return clock_; }
+    Scheduler& scheduler() { return scheduler_; }
 
     /// Runs one frame of `unscaledSeconds` (the configured fixed frame time when omitted).
     void runFrame();
@@ -153,6 +155,8 @@ public:
 
 private:
     void insertSystem(RuntimeSystem* system, int order);
+    /// The systems as they are when a phase begins: one created during the phase joins from the next.
+    const std::vector<RuntimeSystem*>& systemsSnapshot();
 
     struct SystemEntry {
         RuntimeSystem* system;
@@ -172,7 +176,15 @@ private:
     Log log_;
     Random random_;
     Clock clock_;
+    Scheduler scheduler_{clock_};
+    // Ends timed sequences and delayed calls with their owners.
+    struct OwnerListener : WorldListener {
+        Scheduler* scheduler = nullptr;
+        void componentDeactivated(Component& c) override;
+        void componentDestroyed(Component& c) override;
+    } ownerListener_;
     World world_;
+    std::vector<RuntimeSystem*> systemScratch_;
     std::unique_ptr<PrefStore> prefs_;
     std::unique_ptr<WallClock> wallClock_;
     std::unique_ptr<AdsSdk> ads_;

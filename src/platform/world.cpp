@@ -7,11 +7,6 @@
 
 namespace fp {
 
-namespace detail {
-Slot* g_slots = nullptr;
-uint32_t g_slotCount = 0;
-}  // namespace detail
-
 namespace {
 World* g_currentWorld = nullptr;
 }
