@@ -5,8 +5,8 @@
 // path they are clamped to [0, length]; on a looped path (the last waypoint joins back to the first) they wrap
 // into [0, length).
 //
-// Shape: smooth paths run a centripetal Catmull-Rom curve through every waypoint (it does not overshoot or
-// loop on unevenly spaced points, which level paths usually are); linear paths are straight segments. Length
+// Shape: smooth paths run a centripetal Catmull-Rom curve through every waypoint (unlike the uniform kind it
+// makes no cusps or small loops where waypoints are unevenly spaced); linear paths are straight segments. Length
 // and the distance-to-curve mapping come from a table of samples along each segment, rebuilt on the next query
 // after the waypoints, the flags or the object's placement changed.
 #pragma once
