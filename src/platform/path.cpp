@@ -11,17 +11,6 @@ namespace {
 
 constexpr float kTiny = 1e-12f;
 
-// Left-handed look rotation: forward +Z, up +Y, right = up x forward. A forward along `up` falls back to
-// world Z as the up reference, so a vertical rail still gets a defined rotation.
-Quat lookRotation(Vec3 forward, Vec3 up) {
-    Vec3 right = glm::cross(up, forward);
-    if (glm::dot(right, right) < kTiny) right = glm::cross(Vec3(0, 0, 1), forward);
-    if (glm::dot(right, right) < kTiny) right = Vec3(1, 0, 0);
-    right = glm::normalize(right);
-    Vec3 trueUp = glm::cross(forward, right);
-    return glm::quat_cast(glm::mat3(right, trueUp, forward));
-}
-
 // Centripetal Catmull-Rom segment p1 -> p2 written as a cubic Hermite curve: the tangents at p1 and p2 come
 // from the neighbours p0 and p3, with knot spacing sqrt(distance). Evenly spaced points on a line give exactly
 // the straight segment at uniform speed.

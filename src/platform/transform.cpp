@@ -149,15 +149,7 @@ void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
 void Transform::lookAt(Vec3 worldTarget, Vec3 worldUp) {
     Vec3 dir = worldTarget - position();
     if (glm::dot(dir, dir) < 1e-12f) return;
-    dir = glm::normalize(dir);
-    // Left-handed look rotation: forward +Z, up +Y, right = up x forward.
-    Vec3 right = glm::cross(worldUp, dir);
-    if (glm::dot(right, right) < 1e-12f) right = glm::cross(Vec3(0, 0, 1), dir);
-    if (glm::dot(right, right) < 1e-12f) right = Vec3(1, 0, 0);
-    right = glm::normalize(right);
-    Vec3 up = glm::cross(dir, right);
-    glm::mat3 basis(right, up, dir);
-    setRotation(glm::quat_cast(basis));
+    setRotation(lookRotation(dir, worldUp));
 }
 
 bool Transform::setParent(Transform* parent, bool worldPositionStays) {
