@@ -62,6 +62,14 @@ public:
     std::vector<GameObject*> findGameObjectsWithTag(std::string_view tag) const;
     /// Active object by a "/"-separated name path from a root ("Canvas/Panel/Button"; a leading "/" is allowed).
     GameObject* find(std::string_view path) const;
+    /// Every component of type T in every scene, in hierarchy order; inactive objects only when asked.
+    template <class T>
+    std::vector<T*> findComponents(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (GameObject* root : roots_)
+            for (T* c : root->getComponentsInChildren<T>(includeInactive)) out.push_back(c);
+        return out;
+    }
     /// Roots of every scene (the persistent one included), in order.
     const std::vector<GameObject*>& roots() const { return roots_; }
     size_t liveObjectCount() const { return liveObjects_; }

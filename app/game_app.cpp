@@ -1,0 +1,123 @@
+#include "game_app.h"
+
+#include <csignal>
+#include <cstdio>
+
+#include "desktop_debug_plugin.h"
+#include "platform/data_dir.h"
+#include "platform/prefs_sqlite.h"
+#include "platform/sdk_log.h"
+#include "platform/sdk_simulated.h"
+#include "platform/time_parse.h"
+#include "platform/wall_clock.h"
+#include "state/employee_state.h"
+#include "state/game_data.h"
+
+namespace firepost {
+
+namespace {
+
+volatile std::sig_atomic_t g_interrupted = 0;
+void onInterrupt(int) { g_interrupted = 1; }
+
+}  // namespace
+
+GameApp::Created GameApp::create(const AppOptions& options) {
+    Created out;
+    auto fail = [&](std::string message, int code) {
+        out.error = std::move(message);
+        out.exitCode = code;
+        out.app.reset();
+        return std::move(out);
+    };
+
+    // The clock first: a bad --now is a usage error, before anything touches the disk.
+    std::unique_ptr<fp::WallClock> clock = fp::makeSystemWallClock();
+    if (options.now) {
+        auto parsed = fp::parseTime(*options.now, *clock);
+        if (!parsed.ok()) return fail("--now: " + parsed.error, 2);
+        clock = fp::makeShiftedWallClock(static_cast<double>(parsed.unixSeconds));
+    }
+
+    auto dir = fp::createDataDir(options.dataDir.value_or(std::filesystem::path()), fp::DataDirEnv::fromProcess());
+    if (!dir.ok()) return fail(dir.error, 1);
+    auto opened = fp::SqlitePrefStore::open(fp::prefsFileIn(dir.dir), fp::SqlitePrefStore::OpenMode::ReadWrite);
+    if (!opened.ok()) return fail(opened.message, 1);
+
+    std::shared_ptr<fp::SdkLogFile> sdkLog;
+    if (options.analyticsLog) {
+        std::string error;
+        sdkLog = fp::SdkLogFile::open(*options.analyticsLog, error);
+        if (!sdkLog) return fail(error, 1);
+    }
+
+    out.app.reset(new GameApp());
+    GameApp& app = *out.app;
+    app.options_ = options;
+    fp::RuntimeConfig config;
+    config.seed = options.seed;
+    config.contentDir = FIREPOST_CONTENT_DIR;
+    config.dataDir = dir.dir;
+    app.runtime_ = std::make_unique<fp::Runtime>(config);
+    fp::Runtime& rt = *app.runtime_;
+    rt.setPrefs(std::move(opened.store));
+    rt.setWallClock(std::move(clock));
+    std::unique_ptr<fp::AdsSdk> ads = std::make_unique<fp::SimulatedAdsSdk>();
+    std::unique_ptr<fp::AnalyticsSdk> analytics = std::make_unique<fp::NullAnalyticsSdk>();
+    if (sdkLog) {
+        ads = std::make_unique<fp::LoggingAdsSdk>(std::move(ads), sdkLog);
+        analytics = std::make_unique<fp::LoggingAnalyticsSdk>(std::move(analytics), sdkLog);
+    }
+    rt.setAds(std::move(ads));
+    rt.setAnalytics(std::move(analytics));
+    rt.setNativePlugin(std::make_unique<DesktopDebugPlugin>(options.debugBuild));
+
+    if (options.trace) {
+        GameApp* self = &app;
+        GameData::instance().GameState.setChangeHook(
+            [self](EmployeeState, EmployeeState now) { self->trace(std::string("state ") + employeeStateName(now)); });
+    }
+    return out;
+}
+
+GameApp::~GameApp() {
+    if (runtime_) runtime_->sendApplicationQuit();
+}
+
+void GameApp::trace(const std::string& line) {
+    if (!options_.trace) return;
+    if (traceSink_) {
+        traceSink_(line);
+    } else {
+        std::fputs(line.c_str(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+}
+
+void GameApp::runFrame() {
+    runtime_->runFrame();
+    ++framesRun_;
+}
+
+int GameApp::run() {
+    while (!quitRequested_ && !g_interrupted) {
+        if (options_.frames && framesRun_ >= *options_.frames) break;
+        runFrame();
+    }
+    return 0;
+}
+
+int runMain(const AppOptions& options) {
+    auto created = GameApp::create(options);
+    if (!created.app) {
+        std::fprintf(stderr, "firepost: %s\n", created.error.c_str());
+        return created.exitCode;
+    }
+    std::signal(SIGINT, onInterrupt);
+    std::signal(SIGTERM, onInterrupt);
+    if (!options.frames) std::fputs("firepost: running headless; stop with Ctrl-C or pass --frames N\n", stderr);
+    return created.app->run();
+}
+
+}  // namespace firepost

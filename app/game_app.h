@@ -1,0 +1,50 @@
+// The game process: builds the runtime from the options, runs frames, reports what the trace asks for.
+#pragma once
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "options.h"
+#include "platform/runtime.h"
+
+namespace firepost {
+
+class GameApp {
+public:
+    struct Created {
+        std::unique_ptr<GameApp> app;
+        /// Why the game cannot start (naming the file or flag), and the process exit code for it.
+        std::string error;
+        int exitCode = 0;
+    };
+    /// Sets up data folder, store, clock, SDKs, components and trace, and asks for the first scene.
+    static Created create(const AppOptions& options);
+    ~GameApp();
+
+    fp::Runtime& runtime() { return *runtime_; }
+    /// One line per event when tracing; stdout unless replaced (tests collect lines).
+    void setTraceSink(std::function<void(const std::string&)> sink) { traceSink_ = std::move(sink); }
+    void trace(const std::string& line);
+
+    /// Runs frames until `--frames` is reached or quit() is asked for. Returns the process exit code.
+    int run();
+    void runFrame();
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+    int64_t framesRun() const { return framesRun_; }
+
+private:
+    GameApp() = default;
+    AppOptions options_;
+    std::unique_ptr<fp::Runtime> runtime_;
+    std::function<void(const std::string&)> traceSink_;
+    int64_t framesRun_ = 0;
+    bool quitRequested_ = false;
+};
+
+/// The whole program after option parsing: validation, or the game. Returns the exit code.
+int runMain(const AppOptions& options);
+
+}  // namespace firepost
