@@ -17,6 +17,14 @@ public:
         float bloodPercent = 0;         // health fraction 0..1 at or below which the row applies
         int32_t hitRate = 0;            // percent chance that an incoming hit is avoided
         float BloodReturningSpeed = 0;  // health points regained per second
+
+        template <class V>
+        void visitFields(V& v) {
+            v("bloodPercent", bloodPercent);
+            v("hitRate", hitRate);
+            v("BloodReturningSpeed", BloodReturningSpeed);
+        }
+        friend bool operator==(const bloodObject&, const bloodObject&) = default;
     };
 
     /// One daily mission.
