@@ -321,7 +321,14 @@ void Animator::fireEvents(const AnimatorState& s, double from, double to, bool i
             firstLoop = lastLoop - kMaxLoopsPerFrame;
         }
     }
-    std::vector<Handle> components;
+    // Borrow the system's snapshot buffer (no allocation per event); given back on every way out.
+    AnimatorSystem& system = Runtime::current().system<AnimatorSystem>();
+    struct Borrowed {
+        std::vector<Handle>& home;
+        std::vector<Handle> list = std::move(home);
+        ~Borrowed() { home = std::move(list); }
+    } borrowed{system.scratch_};
+    std::vector<Handle>& components = borrowed.list;
     for (double k = firstLoop; k <= lastLoop; ++k) {
         for (const AnimationEvent& e : s.events) {
             double at = k + e.time;
@@ -340,7 +347,7 @@ void Animator::fireEvents(const AnimatorState& s, double from, double to, bool i
                 call(c);
                 if (!stillPlaying()) return;
             }
-            if (!answered && Runtime::current().system<AnimatorSystem>().noteUnanswered(e)) {
+            if (!answered && system.noteUnanswered(e)) {
                 logWarning("Animator: event \"" + e.call + "\" at " + shortNumber(e.time) + " of state \"" + s.name +
                            "\" in controller \"" + bound_->name + "\" on object \"" + gameObject().name() +
                            "\" calls nothing: no component there has that operation");

@@ -172,6 +172,8 @@ private:
     friend class Animator;
     LiveList<Animator> live_;
     std::vector<const AnimationEvent*> warned_;
+    // Snapshot of an object's components while its events run.
+    std::vector<Handle> scratch_;
 };
 
 /// Makes the animator loadable from content.
