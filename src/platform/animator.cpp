@@ -309,20 +309,22 @@ void Animator::applyKeys(const AnimatorState& s) const {
 void Animator::fireEvents(const AnimatorState& s, double from, double to, bool includeFrom) {
     const uint32_t serial = playSerial_;
     auto stillPlaying = [&] { return playSerial_ == serial && isActiveAndEnabled(); };
+    AnimatorSystem& system = Runtime::current().system<AnimatorSystem>();
     double firstLoop = 0, lastLoop = 0;
     if (s.loop) {
-        // Loop k's event at e happens at k + e; an event at 1 of loop k - 1 may fall in this frame too.
+        // Loop k's event at e happens at k + e.
         lastLoop = std::floor(to);
-        firstLoop = std::max(0.0, std::floor(from) - 1);
+        firstLoop = std::max(0.0, std::floor(from));
         if (lastLoop - firstLoop > kMaxLoopsPerFrame) {
-            logWarning("Animator: state \"" + s.name + "\" on object \"" + gameObject().name() + "\" looped " +
-                       shortNumber(lastLoop - firstLoop) + " times in one frame; only the last " +
-                       shortNumber(kMaxLoopsPerFrame) + " loops fire their events");
+            if (system.isFirstWarning(&s))
+                logWarning("Animator: state \"" + s.name + "\" in controller \"" + bound_->name + "\" on object \"" +
+                           gameObject().name() + "\" looped " + shortNumber(lastLoop - firstLoop) +
+                           " times in one frame; only the last " + shortNumber(kMaxLoopsPerFrame) +
+                           " loops fire their events");
             firstLoop = lastLoop - kMaxLoopsPerFrame;
         }
     }
     // Borrow the system's snapshot buffer (no allocation per event); given back on every way out.
-    AnimatorSystem& system = Runtime::current().system<AnimatorSystem>();
     struct Borrowed {
         std::vector<Handle>& home;
         std::vector<Handle> list = std::move(home);
@@ -347,7 +349,7 @@ void Animator::fireEvents(const AnimatorState& s, double from, double to, bool i
                 call(c);
                 if (!stillPlaying()) return;
             }
-            if (!answered && system.noteUnanswered(e)) {
+            if (!answered && system.isFirstWarning(&e)) {
                 logWarning("Animator: event \"" + e.call + "\" at " + shortNumber(e.time) + " of state \"" + s.name +
                            "\" in controller \"" + bound_->name + "\" on object \"" + gameObject().name() +
                            "\" calls nothing: no component there has that operation");
@@ -364,9 +366,9 @@ void AnimatorSystem::animate(double scaledDt, double /*unscaledDt*/) {
     });
 }
 
-bool AnimatorSystem::noteUnanswered(const AnimationEvent& event) {
-    if (std::find(warned_.begin(), warned_.end(), &event) != warned_.end()) return false;
-    warned_.push_back(&event);
+bool AnimatorSystem::isFirstWarning(const void* what) {
+    if (std::find(warned_.begin(), warned_.end(), what) != warned_.end()) return false;
+    warned_.push_back(what);
     return true;
 }
 

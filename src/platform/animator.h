@@ -164,14 +164,15 @@ public:
 
     void animate(double scaledDt, double unscaledDt) override;
 
-    /// Warns once per event definition that an event called nothing; true the first time.
-    bool noteUnanswered(const AnimationEvent& event);
+    /// True the first time it is asked about `what` (an event or a state of a controller), so that a warning
+    /// about a piece of content is logged once, not every frame.
+    bool isFirstWarning(const void* what);
     size_t liveCount() const { return live_.size(); }
 
 private:
     friend class Animator;
     LiveList<Animator> live_;
-    std::vector<const AnimationEvent*> warned_;
+    std::vector<const void*> warned_;
     // Snapshot of an object's components while its events run.
     std::vector<Handle> scratch_;
 };

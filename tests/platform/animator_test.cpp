@@ -199,6 +199,17 @@ TEST_F(AnimatorTest, EventWithNoOperationWarnsOnceNamingItsPlace) {
         EXPECT_NE(logs.warnings[0].find(part), std::string::npos) << part << " in " << logs.warnings[0];
 }
 
+TEST_F(AnimatorTest, AStateFarShorterThanAFrameFiresItsLatestLoopsAndWarnsOnce) {
+    use(R"({"states": [{"name": "buzz", "length": 0.001, "loop": true, "events": [{"time": 0.5, "call": "tick"}]}]})");
+    frames(2);
+    // 250 loops a frame; a bounded number of them fire, in every frame.
+    EXPECT_GT(events.lines.size(), 2u * 10);
+    EXPECT_LT(events.lines.size(), 2u * 100);
+    EXPECT_EQ(events.lines.back(), "2:p.tick");
+    ASSERT_EQ(logs.warnings.size(), 1u);
+    EXPECT_NE(logs.warnings[0].find("\"buzz\""), std::string::npos) << logs.warnings[0];
+}
+
 TEST_F(AnimatorTest, EventThatPlaysAnotherStateDropsTheRestOfTheOldOne) {
     use(R"({"states": [
         {"name": "a", "length": 1, "events": [{"time": 0, "call": "begin"}, {"time": 0.1, "call": "half"}]},
