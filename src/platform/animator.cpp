@@ -343,7 +343,7 @@ void Animator::fireEvents(const AnimatorState& s, double from, double to, bool i
             for (Handle h : components) {
                 auto* c = Ref<Component>::fromHandle(h).get();
                 if (!c || c->isDestroyed()) continue;
-                ComponentCall call = c->type().invokables.find(e.call);
+                NamedCall call = c->type().invokables.find(e.call);
                 if (!call) continue;
                 answered = true;
                 call(c);
