@@ -2,6 +2,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game_app.h"
 #include "options.h"
 
 int main(int argc, char** argv) {
@@ -15,5 +16,5 @@ int main(int argc, char** argv) {
         std::fputs(firepost::usageText(argv[0]).c_str(), stdout);
         return 0;
     }
-    return 0;
+    return firepost::runMain(parsed.options);
 }
