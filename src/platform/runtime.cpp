@@ -13,6 +13,17 @@ namespace fp {
 
 namespace {
 Runtime* g_current = nullptr;
+
+// Calls `fn` on each system in order. A system created during a call may sort before the caller and push it
+// one place on: continue after wherever the caller went, so that no system runs twice in one phase.
+template <class Entries, class Fn>
+void forEachSystem(Entries& entries, Fn&& fn) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        RuntimeSystem* system = entries[i].system;
+        fn(*system);
+        while (entries[i].system != system) ++i;
+    }
+}
 }
 
 Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)), random_(config_.seed) {
@@ -78,21 +89,20 @@ void Runtime::runFrame(double unscaledSeconds) {
     clock_.beginFrame(unscaledSeconds);
     world_.setTime(clock_.time());
     // Index loops: a system may create another system while it runs.
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->beginFrame(unscaledSeconds);
+    forEachSystem(systems_, [&](RuntimeSystem& s) { s.beginFrame(unscaledSeconds); });
     world_.runStarts();
     while (clock_.fixedStepDue()) {
         clock_.beginFixedStep();
         world_.runFixedUpdates();
-        for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->fixedStep(Clock::kFixedStep);
+        forEachSystem(systems_, [](RuntimeSystem& s) { s.fixedStep(Clock::kFixedStep); });
         clock_.endFixedStep();
     }
     world_.runStarts();
     world_.runUpdates();
-    for (size_t i = 0; i < systems_.size(); ++i)
-        systems_[i].system->animate(clock_.deltaTime(), clock_.unscaledDeltaTime());
+    forEachSystem(systems_, [&](RuntimeSystem& s) { s.animate(clock_.deltaTime(), clock_.unscaledDeltaTime()); });
     world_.runLateUpdates();
     world_.flushDestroyed(clock_.time());
-    for (size_t i = 0; i < systems_.size(); ++i) systems_[i].system->endFrame();
+    forEachSystem(systems_, [](RuntimeSystem& s) { s.endFrame(); });
 }
 
 void Runtime::setNativePlugin(std::unique_ptr<NativeDebugPlugin> plugin) { nativePlugin_ = std::move(plugin); }
