@@ -124,7 +124,8 @@ bool Input::apply(InputEvent& e, std::vector<InputEvent>& inserted) {
             return true;
         case K::Click: {
             if (held_) {
-                logWarning("input: " + originOf(e) + ": click on \"" + e.text + "\" while the pointer is down; ignored");
+                logWarning("input: " + originOf(e) + ": click on \"" + e.text +
+                           "\" while the pointer is down; ignored");
                 return true;
             }
             GameObject* target = Runtime::current().world().find(e.text);

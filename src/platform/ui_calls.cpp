@@ -73,7 +73,8 @@ void invokeUiCalls(const std::vector<UiCall>& calls, std::string_view value, con
     // A copy: a call may change the widget's own list (or reload its scene) while the rest still run.
     std::vector<UiCall> snapshot = calls;
     for (const UiCall& call : snapshot) {
-        std::string where = "ui: " + hierarchyPath(source) + " " + std::string(eventName) + " call '" + call.method + "'";
+        std::string where =
+            "ui: " + hierarchyPath(source) + " " + std::string(eventName) + " call '" + call.method + "'";
         GameObject* target = call.target.get();
         if (!target) {
             logError(where + ": the target object is missing or destroyed");

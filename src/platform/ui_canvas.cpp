@@ -141,8 +141,9 @@ float CanvasGroup::alpha() const { return std::isfinite(alpha_) ? std::clamp(alp
 
 GroupState applyGroups(const GroupState& parent, const GameObject& object) {
     GroupState s = parent;
-    for (const CanvasGroup* g : object.getComponents<CanvasGroup>()) {
-        if (!g->isActiveAndEnabled()) continue;
+    for (const Component* c : object.components()) {
+        auto* g = dynamic_cast<const CanvasGroup*>(c);
+        if (!g || !g->isActiveAndEnabled()) continue;
         if (g->ignoreParentGroups()) s = GroupState{};
         s.alpha *= g->alpha();
         s.interactable = s.interactable && g->interactable();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "platform/input_script.h"
 
@@ -83,8 +84,9 @@ TEST(InputScriptParse, EveryFaultyLineIsReported) {
 
 class InputScriptFile : public ::testing::Test {
 protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("fp_input_script_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("fp_input_script_" + std::to_string(std::random_device{}()));
     std::vector<std::string> errors;
     std::unique_ptr<fp::Runtime> rt;
 

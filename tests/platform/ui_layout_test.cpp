@@ -113,7 +113,8 @@ TEST(UiLayout, CanvasScalesTheReferenceFrameToTheScreen) {
         ASSERT_TRUE(fp::Screen::current().setSize(c.width, c.height));
         auto* canvas = w.canvas->getComponent<fp::Canvas>();
         canvas->setMatchWidthOrHeight(c.match);
-        std::string what = std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(c.match);
+        std::string what =
+            std::to_string(c.width) + "x" + std::to_string(c.height) + " match " + std::to_string(c.match);
         EXPECT_NEAR(canvas->scaleFactor(), c.expectScale, 1e-4) << what;
         EXPECT_NEAR(canvas->size().x, c.expectSize.x, 1e-2) << what;
         EXPECT_NEAR(canvas->size().y, c.expectSize.y, 1e-2) << what;
