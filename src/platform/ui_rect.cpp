@@ -43,6 +43,14 @@ Frame chainFrame(const GameObject& object, bool& inCanvas) {
     return f;
 }
 
+// The parent's own rectangle, or an empty one at the origin for a root object.
+UiRect parentRectOf(const GameObject& object) {
+    const Transform* parent = object.transform().parent();
+    if (!parent) return UiRect{};
+    bool inCanvas = false;
+    return chainFrame(parent->gameObject(), inCanvas).rect;
+}
+
 }  // namespace
 
 UiRect Frame::screenRect() const {
@@ -97,14 +105,6 @@ Canvas* rootCanvasOf(const GameObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent())
         if (auto* c = t->gameObject().getComponent<Canvas>()) found = c;
     return found;
-}
-
-// The parent's own rectangle, or an empty one at the origin for a root object.
-UiRect parentRectOf(const GameObject& object) {
-    const Transform* parent = object.transform().parent();
-    if (!parent) return UiRect{};
-    bool inCanvas = false;
-    return chainFrame(parent->gameObject(), inCanvas).rect;
 }
 
 }  // namespace ui_layout
