@@ -9,6 +9,7 @@
 #include "battle/input_handler.h"
 #include "battle_ui/ui_ctr.h"
 #include "platform/animator.h"
+#include "platform/input.h"
 #include "platform/log.h"
 #include "platform/runtime.h"
 #include "platform/tween.h"
@@ -36,9 +37,11 @@ void FireCtr::update() {
     }
     treatBuff();
     updateRail();
-    const PointerFrame finger = InputHandler::pointer();
-    if (finger.wentDown && !InputHandler::IsPointerOverUIObject(0) && !isDown && canPlaneMove) onFingerDown();
-    else if (finger.wentUp && isDown) onFingerUp();
+    fp::Input& input = fp::Input::current();
+    if (input.getMouseButtonDown(0) && !isDown && canPlaneMove && !InputHandler::IsPointerOverUIObject(0))
+        onFingerDown();
+    else if (input.getMouseButtonUp(0) && isDown)
+        onFingerUp();
     mainMoveFun();
 }
 
@@ -145,10 +148,10 @@ float FireCtr::ClampAngle(float angle, float min, float max) {
 }
 
 fp::Co FireCtr::OnMouseDown111() {
-    while (InputHandler::pointer().held) {
-        const fp::Vec2 axes = InputHandler::pointer().axes;
-        x += axes.x * xSpeed * 0.02f;
-        float d = axes.y * ySpeed * 0.02f;
+    fp::Input& input = fp::Input::current();
+    while (input.getMouseButton(0)) {
+        x += input.getAxis("Mouse X") * xSpeed * 0.02f;
+        float d = input.getAxis("Mouse Y") * ySpeed * 0.02f;
         // By default an upward drag lowers the pitch, which lifts the view.
         if (!(configs && configs->isXOppositeDirection)) d = -d;
         y += d;

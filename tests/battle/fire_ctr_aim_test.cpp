@@ -1,0 +1,186 @@
+// Aiming under scripted pointer input: the first touch, the touch patterns of each weapon kind, the drag and
+// its limits, the easing of the camera rig and the camera follow.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "battle_fixture.h"
+
+namespace firepost::testing {
+namespace {
+
+class FireCtrAimTest : public BattleFixture {};
+
+struct ClampCase {
+    float angle, min, max, expected;
+};
+
+TEST(FireCtrClampAngle, WrapsOnceThenClamps) {
+    const ClampCase cases[] = {
+        {370, -20, 20, 10},   // 370 - 360
+        {-400, -20, 20, -20}, // -400 + 360 = -40, clamped
+        {15, -20, 20, 15},
+        {25, -20, 20, 20},
+        {-725, -400, 400, -365},  // one wrap only
+        {360, -400, 400, 360},    // the wrap needs more than 360
+    };
+    for (const ClampCase& c : cases)
+        EXPECT_EQ(FireCtr::ClampAngle(c.angle, c.min, c.max), c.expected) << c.angle << " in " << c.min << ".." << c.max;
+}
+
+TEST_F(FireCtrAimTest, TouchOnAWidgetTaggedUIDoesNotReachTheBattlefield) {
+    startBattle();
+    press(kButton);
+    EXPECT_FALSE(fire_->isDown);
+    EXPECT_FALSE(fire_->isGameStarted());
+    drag(300, 0);
+    EXPECT_EQ(fire_->x, 0);
+    release();
+    press();
+    EXPECT_TRUE(fire_->isDown);
+    EXPECT_TRUE(fire_->isGameStarted());
+}
+
+TEST_F(FireCtrAimTest, DragMovesTheTargetAimInsideTheLimits) {
+    startBattle();
+    const float xSpeed = fire_->xSpeed, ySpeed = fire_->ySpeed;
+    press();
+    drag(10, 0);  // axis 1
+    EXPECT_FLOAT_EQ(fire_->x, 1 * xSpeed * 0.02f);
+    // By default an upward drag lowers the pitch (the view lifts).
+    drag(0, 10);
+    EXPECT_FLOAT_EQ(fire_->y, -1 * ySpeed * 0.02f);
+    for (int i = 0; i < 50; ++i) drag(400, 0);
+    EXPECT_EQ(fire_->x, 20);
+    release();
+    // On release the target becomes the current aim, so the camera stops where it is.
+    EXPECT_EQ(fire_->x, fire_->x1);
+    EXPECT_EQ(fire_->y, fire_->y1);
+    const float stopped = fire_->x1;
+    runtime_.runFor(0.5);
+    EXPECT_EQ(fire_->x1, stopped);
+}
+
+TEST_F(FireCtrAimTest, OppositeDirectionSettingKeepsTheVerticalDragSign) {
+    configs_->isXOppositeDirection = true;
+    startBattle();
+    press();
+    drag(0, 10);
+    EXPECT_FLOAT_EQ(fire_->y, fire_->ySpeed * 0.02f);
+}
+
+TEST_F(FireCtrAimTest, RigEasesTowardTheTargetAndStopsWithinATenthOfADegree) {
+    startBattle();
+    fire_->x = 20;
+    fire_->x1 = 0;
+    runtime_.runFrame();
+    const float expected = 20 * static_cast<float>(runtime_.clock().deltaTime()) * fire_->TimeKey_Move;
+    EXPECT_NEAR(fire_->x1, expected, 1e-4);
+    EXPECT_NEAR(rig_->transform().localEulerAngles().y, fire_->x1, 1e-3);
+    fire_->x1 = 19.95f;
+    runtime_.runFrame();
+    EXPECT_EQ(fire_->x1, 19.95f);
+}
+
+TEST_F(FireCtrAimTest, ALongFrameClosesTheGapWithoutOvershooting) {
+    startBattle();
+    fire_->x = 10;
+    fire_->x1 = 0;
+    fire_->TimeKey_Move = 2.6f;
+    runtime_.runFrame(1.0);
+    EXPECT_LE(fire_->x1, 10.0f);
+    EXPECT_GT(fire_->x1, 9.0f);
+}
+
+TEST_F(FireCtrAimTest, PostFollowsTheViewPointAfterEachFrame) {
+    startBattle();
+    rig_->transform().setPosition(fp::Vec3(3, 4, 5));
+    runtime_.runFrame();
+    EXPECT_NEAR(glm::distance(postRig_->transform().position(), view_->transform().position()), 0, 1e-4);
+}
+
+TEST_F(FireCtrAimTest, SniperPostStaysWhereItIsAfterTheLevelEnds) {
+    gd().curLevelNum = 8;
+    loopVariants();
+    startBattle();
+    runtime_.runFrame();
+    const fp::Vec3 before = postRig_->transform().position();
+    fire_->skipLevel();
+    rig_->transform().setPosition(fp::Vec3(30, 0, 0));
+    runtime_.runFrame();
+    EXPECT_EQ(postRig_->transform().position(), before);
+}
+
+TEST_F(FireCtrAimTest, SniperZoomsOnPressAndFiresOnRelease) {
+    gd().curLevelNum = 8;
+    loopVariants();
+    startBattle();
+    press();
+    EXPECT_EQ(lens_->currentStateName(), "juji");
+    EXPECT_TRUE(aimImage_->activeSelf());
+    EXPECT_TRUE(fire_->isInvoking("showReleaseView"));
+    release();
+    EXPECT_FALSE(fire_->isInvoking("showReleaseView"));
+    EXPECT_FALSE(fire_->canPlaneMove);  // the shot locks the post until the rig releases it
+}
+
+TEST_F(FireCtrAimTest, SniperReleaseWhileTheLastShotIsFollowedZoomsOutWithoutFiring) {
+    gd().curLevelNum = 8;
+    loopVariants();
+    startBattle();
+    rigShoot_->isShooting = true;
+    press();
+    release();
+    EXPECT_EQ(lens_->currentStateName(), "juji1");
+    EXPECT_FALSE(aimImage_->activeSelf());
+    EXPECT_TRUE(fire_->canPlaneMove);
+    EXPECT_EQ(fire_->shootTimes, 0);
+}
+
+TEST_F(FireCtrAimTest, LauncherFiresOncePerReloadTime) {
+    gd().curLevelNum = 11;
+    loopVariants();
+    startBattle();
+    press();
+    release();
+    EXPECT_FALSE(fire_->canMissileFire);
+    fire_->canPlaneMove = true;  // the rig's release of the post, which its own tests cover
+    press();
+    release();
+    EXPECT_FALSE(fire_->canMissileFire);
+    runtime_.runFor(configs_->missileFireTime + 0.05);
+    EXPECT_TRUE(fire_->canMissileFire);
+}
+
+struct TipCase {
+    const char* what;
+    int32_t level;
+    int32_t armsType;
+    bool tip;
+};
+
+class ReleaseTip : public BattleFixture, public ::testing::WithParamInterface<TipCase> {};
+
+TEST_P(ReleaseTip, IsScheduledForFiveSecondsOfHoldingOnDesignedLevelsOnly) {
+    const TipCase& c = GetParam();
+    gd().curLevelNum = c.level;
+    gd().defaultArmsType = c.armsType;
+    loopVariants();
+    startBattle();
+    ASSERT_EQ(fire_->ArmsType, c.armsType);
+    press();
+    EXPECT_EQ(fire_->isInvoking("showReleaseView"), c.tip);
+    hold(5.1);
+    EXPECT_FALSE(fire_->isInvoking("showReleaseView"));
+    release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ReleaseTip,
+                         ::testing::Values(TipCase{"designed launcher", 11, 3, true},
+                                           TipCase{"designed sniper", 9, 2, true},
+                                           TipCase{"loop launcher", 20, 3, false},
+                                           TipCase{"designed gatling", 3, 1, false}),
+                         [](const auto& info) { return caseName(info.param.what); });
+
+}  // namespace
+}  // namespace firepost::testing
