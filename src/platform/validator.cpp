@@ -45,8 +45,8 @@ int validateContent(const std::filesystem::path& dir, std::vector<std::string>& 
     size_t catalogues = library.catalogueFiles().size();
     size_t templates = library.templateNames().size();
     messages.push_back("Content: checked " + std::to_string(catalogues) + " catalogue(s), " +
-                       std::to_string(templates) + " template(s) and " + std::to_string(seen.size()) +
-                       " scene(s) in " + dir.generic_string() + ": " + std::to_string(errors) + " error(s)");
+                       std::to_string(templates) + " template(s) and " + std::to_string(scenes.size()) +
+                       " scene file(s) in " + dir.generic_string() + ": " + std::to_string(errors) + " error(s)");
     return errors;
 }
 

@@ -584,7 +584,9 @@ GameObject* World::cloneTree(const GameObject& original, Transform* parent, Hand
 
 GameObject* World::cloneForConstruction(const GameObject& original, Transform* parent, bool asPrototype) {
     HandleMap map;
+    map.reserve(64);
     std::vector<Component*> cloned;
+    cloned.reserve(32);
     // Copied detached first: `parent` may lie inside `original`, whose child lists must not grow while walked.
     GameObject* copy = cloneTree(original, nullptr, map, cloned);
     for (Component* c : cloned) {

@@ -343,6 +343,7 @@ TEST_F(ContentTest, TemplatesNestVaryAndNameThemselvesButMayNotCycle) {
 TEST_F(ContentTest, TemplateLoadsOnceWhenFirstNamedAndABrokenOneLeavesNothing) {
     files.write("templates/Soldier.json", kSoldier);
     files.write("templates/Broken.json", R"({"children": [{"name": "ok"}, {"components": [{"type": "Nope"}]}]})");
+    files.write("templates/BadVariant.json", R"({"template": "Soldier", "overrides": [{"path": "Nope", "active": false}]})");
     start();
     EXPECT_EQ(rt->world().liveObjectCount(), 0u);
     const fp::Template* a = fp::content().findTemplate("Soldier");
@@ -356,6 +357,10 @@ TEST_F(ContentTest, TemplateLoadsOnceWhenFirstNamedAndABrokenOneLeavesNothing) {
     EXPECT_EQ(fp::content().findTemplate("Broken"), nullptr);
     EXPECT_TRUE(errors->contains("templates/Broken.json at /children/1/components/0/type")) << errors->joined();
     EXPECT_TRUE(errors->contains("no Template named") || errors->contains("template 'Broken' has errors"));
+    EXPECT_EQ(fp::content().findTemplate("BadVariant"), nullptr);
+    EXPECT_TRUE(errors->contains("templates/BadVariant.json at /overrides/0/path")) << errors->joined();
+    EXPECT_NE(a->instantiate(), nullptr);
+    EXPECT_EQ(rt->world().liveObjectCount(), 4u);
     EXPECT_EQ(fp::content().findTemplate("Missing", "a test"), nullptr);
     EXPECT_TRUE(errors->contains("no template named 'Missing'"));
     EXPECT_TRUE(errors->contains("(asked for by a test)"));
