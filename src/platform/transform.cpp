@@ -15,6 +15,7 @@ Vec3 safeDivide(Vec3 v, Vec3 s) {
 }  // namespace
 
 void Transform::markDirty() {
+    ++changeCount_;
     if (dirty_) return;
     dirty_ = true;
     for (Transform* c : children_) c->markDirty();

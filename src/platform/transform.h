@@ -1,6 +1,7 @@
 // Position, rotation and scale of a scene object, and its place among its parent's ordered children.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -79,6 +80,10 @@ public:
     Transform* find(std::string_view path) const;
     bool isChildOf(const Transform& ancestor) const;
 
+    /// Number of transform changes (position, rotation, scale, parent) so far, across all transforms: lets caches
+    /// such as the physics world skip their scan when nothing moved.
+    static uint64_t changeCount() { return changeCount_; }
+
 private:
     friend class World;
     void markDirty();
@@ -96,6 +101,7 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool dirty_ = false;
+    static inline uint64_t changeCount_ = 0;
 };
 
 }  // namespace fp
