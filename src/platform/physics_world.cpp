@@ -188,8 +188,10 @@ struct PhysicsWorld::Impl {
     Vec3 gravity{0, -9.81f, 0};
     bool queriesHitTriggers = true;
     bool autoSync = true;
-    // Transform::changeCount() at the last full push; anything else forces one.
-    uint64_t syncedCount = ~uint64_t(0);
+    // Objects whose transform changed since it was last pushed (reported by their armed transforms).
+    std::vector<Handle> moved, syncing;
+    Transform::ChangeHook previousHook = nullptr;
+    void* previousHookContext = nullptr;
 
     // Overlapping pairs as of the last step, sorted by key; the rest is scratch kept for its capacity.
     std::vector<TriggerPair> pairs, found;
@@ -199,9 +201,17 @@ struct PhysicsWorld::Impl {
         world.setGravity(toBt(gravity));
         // Static colliders sleep and are refreshed by hand when they move; only awake objects need Bullet's pass.
         world.setForceUpdateAllAabbs(false);
+        previousHook = Transform::changeHook();
+        previousHookContext = Transform::changeHookContext();
+        Transform::setChangeHook(&Impl::transformChanged, this);
+    }
+
+    static void transformChanged(void* context, Transform& changed) {
+        static_cast<Impl*>(context)->moved.push_back(changed.gameObject().handle());
     }
 
     ~Impl() {
+        Transform::setChangeHook(previousHook, previousHookContext);
         for (ColliderProxy* p : colliders) {
             if (p->object) world.removeCollisionObject(p->object.get());
             p->collider->proxy_ = nullptr;
@@ -226,6 +236,32 @@ struct PhysicsWorld::Impl {
         if (proxy.reportedBadPose) return;
         proxy.reportedBadPose = true;
         logError("Physics: '" + object.name() + "' has a non-finite position or rotation; physics keeps its last pose");
+    }
+
+    // The physics component types, to tell components apart without dynamic_cast on the hot path.
+    const ComponentType* const colliderTypes[4] = {&componentType<BoxCollider>(), &componentType<SphereCollider>(),
+                                                   &componentType<CapsuleCollider>(), &componentType<MeshCollider>()};
+    const ComponentType* const rigidbodyType = &componentType<Rigidbody>();
+
+    ColliderProxy* colliderProxyOf(Component* c) const {
+        const ComponentType* t = &c->type();
+        for (const ComponentType* ct : colliderTypes)
+            if (t == ct) return static_cast<Collider*>(c)->proxy_;
+        return nullptr;
+    }
+    BodyProxy* bodyProxyOf(Component* c) const {
+        return &c->type() == rigidbodyType ? static_cast<Rigidbody*>(c)->body_ : nullptr;
+    }
+
+    /// Whether anything on `object` is still live in physics (its transform then stays watched).
+    bool hasProxies(const GameObject& object) const {
+        for (Component* c : object.components())
+            if (colliderProxyOf(c) || bodyProxyOf(c)) return true;
+        return false;
+    }
+
+    void unwatchIfUnused(GameObject& object) const {
+        if (!hasProxies(object)) object.transform().armChangeReport(false);
     }
 
     BodyProxy* findBody(const Collider& c) const {
@@ -395,8 +431,11 @@ struct PhysicsWorld::Impl {
             p.position = pos;
             p.rotation = rot;
             if (sameObject(p, b)) return;  // it moves with the body and keeps its place on it
-            p.pose = {t.transformPoint(p.collider->center()), rot};
-            p.local = detail::relative(bodyPose(b), p.pose);
+            ShapePose local = detail::relative(bodyPose(b), {t.transformPoint(p.collider->center()), rot});
+            // Moving the body reports its children too; their place on it only differs by rounding then.
+            if (nearlySame(local, p.local)) return;
+            p.local = local;
+            p.pose = detail::compose(bodyPose(b), local);
             b.compound->updateChildTransform(p.childIndex, toBt(p.local), true);
             world.updateSingleAabb(b.body.get());
             return;
@@ -412,6 +451,12 @@ struct PhysicsWorld::Impl {
         p.pose = {t.transformPoint(p.collider->center()), rot};
         p.object->setWorldTransform(toBt(p.pose));
         world.updateSingleAabb(p.object.get());
+    }
+
+    static bool nearlySame(const ShapePose& a, const ShapePose& b) {
+        constexpr float kTolerance = 1e-5f;
+        Vec3 d = glm::abs(a.position - b.position);
+        return std::max({d.x, d.y, d.z}) < kTolerance && std::abs(std::abs(glm::dot(a.rotation, b.rotation)) - 1) < kTolerance;
     }
 
     void pullBack() {
@@ -625,10 +670,30 @@ Vec3 PhysicsWorld::closestPoint(Vec3 point, const Collider& collider) const { re
 
 void PhysicsWorld::syncTransforms() {
     Impl& m = *impl_;
-    if (Transform::changeCount() == m.syncedCount) return;
-    for (BodyProxy* b : m.bodies) m.syncBody(*b);
-    for (ColliderProxy* p : m.colliders) m.syncCollider(*p);
-    m.syncedCount = Transform::changeCount();
+    if (m.moved.empty()) return;
+    m.syncing.swap(m.moved);
+    auto objectOf = [](Handle h) { return Ref<GameObject>::fromHandle(h).get(); };
+    // Bodies first: colliders on them are placed relative to the body's new pose.
+    for (Handle h : m.syncing)
+        if (GameObject* o = objectOf(h))
+            for (Component* c : o->components())
+                if (BodyProxy* b = m.bodyProxyOf(c)) m.syncBody(*b);
+    for (Handle h : m.syncing) {
+        GameObject* o = objectOf(h);
+        if (!o) continue;
+        bool live = false;
+        for (Component* c : o->components()) {
+            if (ColliderProxy* p = m.colliderProxyOf(c)) {
+                m.syncCollider(*p);
+                live = true;
+            } else if (m.bodyProxyOf(c)) {
+                live = true;
+            }
+        }
+        // Just read, hence clean: report the next change.
+        if (live) o->transform().armChangeReport(true);
+    }
+    m.syncing.clear();
 }
 
 void PhysicsWorld::fixedStep(double fixedDt) {
@@ -663,6 +728,7 @@ void PhysicsWorld::addCollider(Collider& collider) {
     if (p->body) p->body->colliders.push_back(p);
     if (p->inCompound()) m.rebuildBody(*p->body);
     else m.makeStandalone(*p);
+    collider.transform().armChangeReport(true);
 }
 
 void PhysicsWorld::removeCollider(Collider& collider) {
@@ -678,6 +744,7 @@ void PhysicsWorld::removeCollider(Collider& collider) {
     Impl::eraseSlot(m.colliders, p);
     collider.proxy_ = nullptr;
     delete p;
+    m.unwatchIfUnused(collider.gameObject());
 }
 
 void PhysicsWorld::colliderShapeChanged(Collider& collider) {
@@ -738,6 +805,7 @@ void PhysicsWorld::addBody(Rigidbody& body) {
         if (previous) m.rebuildBody(*previous);
     }
     m.rebuildBody(*b);
+    body.transform().armChangeReport(true);
 }
 
 void PhysicsWorld::removeBody(Rigidbody& body) {
@@ -764,6 +832,7 @@ void PhysicsWorld::removeBody(Rigidbody& body) {
     for (BodyProxy* other : touched) m.rebuildBody(*other);
     Impl::eraseSlot(m.bodies, b);
     delete b;
+    m.unwatchIfUnused(body.gameObject());
 }
 
 void PhysicsWorld::bodyRebuildNeeded(Rigidbody& body) {

@@ -13,9 +13,10 @@
 // pairs with exactly one exit: delivered at the next step to the live components of both objects, or, when the
 // collider is being destroyed first, just before it is freed (so that `other` is still valid memory).
 //
-// Queries (ray casts, sphere overlaps) see colliders where their transforms are now: changes since the last
-// step are pushed first (skipped when no transform changed at all). Rays that start inside a collider do not
-// hit it. Triggers are reported when queriesHitTriggers() says so, unless the call says otherwise.
+// Only what moved is pushed: the transforms of physics objects report their first change after each push.
+// Queries (ray casts, sphere overlaps) see colliders where their transforms are now, as changes since the last
+// step are pushed first. Rays that start inside a collider do not hit it. Triggers are reported when
+// queriesHitTriggers() says so, unless the call says otherwise.
 #pragma once
 
 #include <cstdint>

@@ -15,9 +15,13 @@ Vec3 safeDivide(Vec3 v, Vec3 s) {
 }  // namespace
 
 void Transform::markDirty() {
-    ++changeCount_;
     if (dirty_) return;
     dirty_ = true;
+    // Armed transforms are clean (they are armed right after a read), so this is their first change since.
+    if (reportArmed_) {
+        reportArmed_ = false;
+        if (changeHook_) changeHook_(changeHookContext_, *this);
+    }
     for (Transform* c : children_) c->markDirty();
 }
 

@@ -1,7 +1,6 @@
 // Position, rotation and scale of a scene object, and its place among its parent's ordered children.
 #pragma once
 
-#include <cstdint>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -80,9 +79,17 @@ public:
     Transform* find(std::string_view path) const;
     bool isChildOf(const Transform& ancestor) const;
 
-    /// Number of transform changes (position, rotation, scale, parent) so far, across all transforms: lets caches
-    /// such as the physics world skip their scan when nothing moved.
-    static uint64_t changeCount() { return changeCount_; }
+    /// Change reports, for the physics world: an armed transform calls the hook once, the first time it or an
+    /// ancestor changes, and disarms. Arm it right after reading it. One hook at a time (the last one set).
+    using ChangeHook = void (*)(void* context, Transform& changed);
+    static void setChangeHook(ChangeHook hook, void* context) {
+        changeHook_ = hook;
+        changeHookContext_ = context;
+    }
+    static ChangeHook changeHook() { return changeHook_; }
+    static void* changeHookContext() { return changeHookContext_; }
+    void armChangeReport(bool armed) { reportArmed_ = armed; }
+    bool isChangeReportArmed() const { return reportArmed_; }
 
 private:
     friend class World;
@@ -101,7 +108,9 @@ private:
     mutable Quat worldRotation_{1, 0, 0, 0};
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool dirty_ = false;
-    static inline uint64_t changeCount_ = 0;
+    bool reportArmed_ = false;
+    static inline ChangeHook changeHook_ = nullptr;
+    static inline void* changeHookContext_ = nullptr;
 };
 
 }  // namespace fp

@@ -213,6 +213,34 @@ TEST_F(PhysicsRays, QueriesSeeMovesMadeSinceTheLastStep) {
     EXPECT_EQ(hit.collider->gameObject().name(), "capsule");
 }
 
+TEST(PhysicsRaysMoves, FollowEveryWayATransformCanChange) {
+    fp::Runtime rt;
+    fp::GameObject* carrier = makeObject(rt, "carrier", {0, 0, 0});
+    fp::GameObject* other = makeObject(rt, "other", {0, 0, 0});
+    fp::GameObject* target = makeObject(rt, "target", {0, 0, 10}, &carrier->transform());
+    addBox(*target, {2, 2, 2});
+    auto hitZ = [&] {
+        fp::RaycastHit hit;
+        return physics().raycast({0, 0, -50}, {0, 0, 1}, 200, hit) ? hit.point.z : NAN;
+    };
+    EXPECT_NEAR(hitZ(), 9, 1e-4f);
+    carrier->transform().setPosition({0, 0, 5});  // the parent moves
+    EXPECT_NEAR(hitZ(), 14, 1e-4f);
+    carrier->transform().setPosition({0, 0, 6});  // twice, with nobody reading in between
+    carrier->transform().setPosition({0, 0, 7});
+    EXPECT_NEAR(hitZ(), 16, 1e-4f);
+    (void)target->transform().position();  // someone else reads it first
+    carrier->transform().setPosition({0, 0, 8});
+    step(rt);
+    EXPECT_NEAR(hitZ(), 17, 1e-4f);
+    target->transform().setParent(&other->transform(), false);  // a new parent
+    EXPECT_NEAR(hitZ(), 9, 1e-4f);
+    other->transform().setLocalScale({1, 1, 2});
+    EXPECT_NEAR(hitZ(), 18, 1e-4f);
+    other->transform().setEulerAngles({0, 180, 0});
+    EXPECT_NEAR(hitZ(), -22, 1e-4f);
+}
+
 TEST_F(PhysicsRays, OnlyLiveCollidersAreHit) {
     auto firstHit = [&] {
         fp::RaycastHit hit;
