@@ -32,12 +32,18 @@ struct Scene {
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> across(-50, 50), height(-10, 10), size(0.5f, 3), angle(0, 360);
         for (int i = 0; i < kColliders; ++i) {
-            fp::GameObject* o = rt.world().createObject("c" + std::to_string(i));
+            std::string name = "c";
+            name += std::to_string(i);
+            fp::GameObject* o = rt.world().createObject(name);
             o->transform().setPosition({across(rng), height(rng), across(rng)});
             o->transform().setEulerAngles({angle(rng), angle(rng), angle(rng)});
             switch (i % 3) {
-            case 0: o->addComponent<fp::BoxCollider>()->setSize({size(rng), size(rng), size(rng)}); break;
-            case 1: o->addComponent<fp::SphereCollider>()->setRadius(size(rng) / 2); break;
+            case 0:
+                o->addComponent<fp::BoxCollider>()->setSize({size(rng), size(rng), size(rng)});
+                break;
+            case 1:
+                o->addComponent<fp::SphereCollider>()->setRadius(size(rng) / 2);
+                break;
             default: {
                 auto* c = o->addComponent<fp::CapsuleCollider>();
                 c->setRadius(size(rng) / 4);
@@ -125,7 +131,8 @@ void BM_FixedStep(benchmark::State& state) {
     for (auto _ : state) {
         if (moveAll) {
             wobble = wobble == 0 ? 0.01f : 0;
-            for (fp::GameObject* o : s.objects) o->transform().translate({0, wobble == 0 ? -0.01f : 0.01f, 0}, fp::Space::World);
+            for (fp::GameObject* o : s.objects)
+                o->transform().translate({0, wobble == 0 ? -0.01f : 0.01f, 0}, fp::Space::World);
         }
         physics.fixedStep(fp::Clock::kFixedStep);
     }

@@ -26,7 +26,7 @@ ShapeDims boxDims(Vec3 size, Vec3 scale) {
 
 std::string negativeSize(Vec3 size) {
     return size.x < 0 || size.y < 0 || size.z < 0 ? "size has a negative component; its absolute value is used"
-                                                   : std::string();
+                                                  : std::string();
 }
 
 void reportBadValue(const Collider& c, std::string_view what) {

@@ -72,7 +72,9 @@ uint64_t pairKey(uint32_t x, uint32_t y) {
     return (static_cast<uint64_t>(x) << 32) | y;
 }
 
-bool keyHas(uint64_t key, uint32_t id) { return static_cast<uint32_t>(key >> 32) == id || static_cast<uint32_t>(key) == id; }
+bool keyHas(uint64_t key, uint32_t id) {
+    return static_cast<uint32_t>(key >> 32) == id || static_cast<uint32_t>(key) == id;
+}
 
 Collider* resolveCollider(Handle h) { return Ref<Collider>::fromHandle(h).get(); }
 
@@ -84,9 +86,15 @@ void sendTrigger(GameObject& object, TriggerCall call, Collider& other) {
         Component* c = object.components()[i];
         if (!c->isActiveAndEnabled()) continue;
         switch (call) {
-        case TriggerCall::Enter: c->onTriggerEnter(other); break;
-        case TriggerCall::Stay: c->onTriggerStay(other); break;
-        case TriggerCall::Exit: c->onTriggerExit(other); break;
+        case TriggerCall::Enter:
+            c->onTriggerEnter(other);
+            break;
+        case TriggerCall::Stay:
+            c->onTriggerStay(other);
+            break;
+        case TriggerCall::Exit:
+            c->onTriggerExit(other);
+            break;
         }
     }
 }
@@ -351,7 +359,8 @@ struct PhysicsWorld::Impl {
         rb.setCollisionShape(b.children.empty() ? static_cast<btCollisionShape*>(&emptyShape) : compound.get());
         b.compound = std::move(compound);
 
-        int flags = rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+        int flags =
+            rb.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
         if (c.isKinematic_) {
             rb.setMassProps(0, btVector3(0, 0, 0));
             rb.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -369,7 +378,8 @@ struct PhysicsWorld::Impl {
         btTransform pose = toBt(frame);
         rb.setWorldTransform(pose);
         rb.setInterpolationWorldTransform(pose);
-        rb.setFlags(c.useGravity_ ? rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY : rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        rb.setFlags(c.useGravity_ ? rb.getFlags() & ~BT_DISABLE_WORLD_GRAVITY
+                                  : rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
         detail::applyConstraints(rb, c.constraints_);
         int mask = b.children.empty() ? 0 : c.isKinematic_ ? kMaskPassive : kMaskAll;
         world.addRigidBody(&rb, c.isKinematic_ ? kGroupKinematic : kGroupDynamic, mask);
@@ -456,7 +466,8 @@ struct PhysicsWorld::Impl {
     static bool nearlySame(const ShapePose& a, const ShapePose& b) {
         constexpr float kTolerance = 1e-5f;
         Vec3 d = glm::abs(a.position - b.position);
-        return std::max({d.x, d.y, d.z}) < kTolerance && std::abs(std::abs(glm::dot(a.rotation, b.rotation)) - 1) < kTolerance;
+        return std::max({d.x, d.y, d.z}) < kTolerance &&
+               std::abs(std::abs(glm::dot(a.rotation, b.rotation)) - 1) < kTolerance;
     }
 
     void pullBack() {
@@ -487,7 +498,8 @@ struct PhysicsWorld::Impl {
     // --- trigger pairs and their events -------------------------------------------------------------------
 
     ColliderProxy* proxyOf(const btCollisionObject* object, int childIndex) const {
-        if (object->getUserIndex() == detail::kColliderObject) return static_cast<ColliderProxy*>(object->getUserPointer());
+        if (object->getUserIndex() == detail::kColliderObject)
+            return static_cast<ColliderProxy*>(object->getUserPointer());
         if (object->getUserIndex() != detail::kBodyObject) return nullptr;
         auto* b = static_cast<BodyProxy*>(object->getUserPointer());
         if (childIndex >= 0 && childIndex < static_cast<int>(b->children.size())) return b->children[childIndex];
@@ -642,7 +654,8 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     RayWalk walk;
     walk.all = &hits;
     m.walkRay(walk, origin, direction, maxDistance, triggers);
-    std::sort(hits.begin(), hits.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(hits.begin(), hits.end(),
+              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 

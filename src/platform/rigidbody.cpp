@@ -96,9 +96,15 @@ void Rigidbody::addForce(Vec3 force, ForceMode mode) {
     btRigidBody& rb = *body_->body;
     rb.activate(true);
     switch (mode) {
-    case ForceMode::Force: rb.applyCentralForce(toBt(force)); break;
-    case ForceMode::Acceleration: rb.applyCentralForce(toBt(force * mass_)); break;
-    case ForceMode::Impulse: rb.applyCentralImpulse(toBt(force)); break;
+    case ForceMode::Force:
+        rb.applyCentralForce(toBt(force));
+        break;
+    case ForceMode::Acceleration:
+        rb.applyCentralForce(toBt(force * mass_));
+        break;
+    case ForceMode::Impulse:
+        rb.applyCentralImpulse(toBt(force));
+        break;
     case ForceMode::VelocityChange:
         rb.setLinearVelocity(rb.getLinearVelocity() + toBt(force) * rb.getLinearFactor());
         break;
@@ -110,7 +116,9 @@ void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
     btRigidBody& rb = *body_->body;
     rb.activate(true);
     switch (mode) {
-    case ForceMode::Force: rb.applyTorque(toBt(torque)); break;
+    case ForceMode::Force:
+        rb.applyTorque(toBt(torque));
+        break;
     case ForceMode::Acceleration: {
         // Torque that gives this angular acceleration: the inertia tensor in world axes times it.
         const btMatrix3x3& basis = rb.getWorldTransform().getBasis();
@@ -118,7 +126,9 @@ void Rigidbody::addTorque(Vec3 torque, ForceMode mode) {
         rb.applyTorque(basis * (local * rb.getLocalInertia()));
         break;
     }
-    case ForceMode::Impulse: rb.applyTorqueImpulse(toBt(torque)); break;
+    case ForceMode::Impulse:
+        rb.applyTorqueImpulse(toBt(torque));
+        break;
     case ForceMode::VelocityChange:
         rb.setAngularVelocity(rb.getAngularVelocity() + toBt(glm::radians(torque)) * rb.getAngularFactor());
         break;

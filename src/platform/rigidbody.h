@@ -63,7 +63,8 @@ public:
     uint32_t constraints() const { return constraints_; }
     void setConstraints(uint32_t constraints);
 
-    /// Linear velocity, units per second (world).
+    /// Linear velocity, units per second (world). A kinematic body reports the speed of its transform's motion and
+    /// ignores settings; a non-live body keeps the value for when it becomes live.
     Vec3 velocity() const;
     void setVelocity(Vec3 velocity);
     /// Angular velocity about the world axes, degrees per second.

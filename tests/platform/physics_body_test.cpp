@@ -195,6 +195,29 @@ TEST(PhysicsBodies, AChildColliderMovedOnTheBodyMovesWithinIt) {
     EXPECT_NEAR(hit.point.y, 1.5f, 1e-4f);
 }
 
+TEST(PhysicsBodies, ResizingOrRescalingColliderOfABodyRebuildsIt) {
+    fp::Runtime rt;
+    fp::GameObject* cart = makeObject(rt, "cart", {0, 0, 0});
+    cart->addComponent<fp::Rigidbody>()->setIsKinematic(true);
+    auto* hullBox = addBox(*cart, {2, 2, 2});
+    fp::GameObject* mast = makeObject(rt, "mast", {0, 0, 5}, &cart->transform());
+    auto* mastBox = addBox(*mast, {1, 1, 1});
+    auto topOf = [&](float z) {
+        fp::RaycastHit hit;
+        return physics().raycast({0, 50, z}, {0, -1, 0}, 100, hit) ? hit.point.y : NAN;
+    };
+    EXPECT_NEAR(topOf(0), 1, 1e-4f);
+    EXPECT_NEAR(topOf(5), 0.5f, 1e-4f);
+    mastBox->setSize({1, 6, 1});
+    EXPECT_NEAR(topOf(5), 3, 1e-4f);
+    hullBox->setCenter({0, 1, 0});
+    EXPECT_NEAR(topOf(0), 2, 1e-4f);
+    cart->transform().setLocalScale({1, 2, 1});
+    EXPECT_NEAR(topOf(0), 4, 1e-4f);
+    EXPECT_NEAR(topOf(5), 6, 1e-4f);
+    EXPECT_EQ(mastBox->attachedRigidbody(), cart->getComponent<fp::Rigidbody>());
+}
+
 // --- forces -----------------------------------------------------------------------------------------------
 
 struct ForceCase {

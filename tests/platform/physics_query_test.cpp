@@ -74,7 +74,8 @@ const float kFar = 100;
 INSTANTIATE_TEST_SUITE_P(
     Physics, RayAgainstShape,
     testing::Values(
-        RayCase{"BoxFace", Shape::Box, {2, 2, 2}, {0, 0, 5}, kZero, kOne, kZero, kZero, kAlongZ, kFar, 4.0f, {0, 0, -1}},
+        RayCase{"BoxFace", Shape::Box, {2, 2, 2}, {0, 0, 5}, kZero, kOne, kZero, kZero, kAlongZ, kFar, 4.0f,
+                {0, 0, -1}},
         // Turned a quarter about Y, the long side (4) lies along Z.
         RayCase{"TurnedBox", Shape::Box, {4, 2, 1}, {0, 0, 10}, {0, 90, 0}, kOne, kZero, kZero, kAlongZ, kFar, 8.0f,
                 {0, 0, -1}},
@@ -401,7 +402,8 @@ INSTANTIATE_TEST_SUITE_P(
     Physics, ClosestPoint,
     testing::Values(ClosestCase{"BoxFace", Shape::Box, {2, 2, 2}, kZero, kZero, kOne, {5, 0, 0}, {1, 0, 0}},
                     ClosestCase{"BoxCorner", Shape::Box, {2, 2, 2}, kZero, kZero, kOne, {5, 5, -5}, {1, 1, -1}},
-                    ClosestCase{"InsideBox", Shape::Box, {2, 2, 2}, kZero, kZero, kOne, {0.5f, 0.2f, 0}, {0.5f, 0.2f, 0}},
+                    ClosestCase{"InsideBox", Shape::Box, {2, 2, 2}, kZero, kZero, kOne, {0.5f, 0.2f, 0},
+                                {0.5f, 0.2f, 0}},
                     ClosestCase{"TurnedBox", Shape::Box, {4, 2, 2}, kZero, {0, 90, 0}, kOne, {0, 0, 10}, {0, 0, 2}},
                     ClosestCase{"ScaledBox", Shape::Box, {1, 1, 1}, {1, 0, 0}, kZero, {2, 2, 2}, {4, 0, 0}, {2, 0, 0}},
                     ClosestCase{"Sphere", Shape::Sphere, {1, 0, 0}, {0, 0, 5}, kZero, kOne, kZero, {0, 0, 4}},
@@ -409,8 +411,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 {0, 0.5f, 5}},
                     ClosestCase{"CapsuleSide", Shape::Capsule, {0.5f, 3, 1}, kZero, kZero, kOne, {2, 0.5f, 0},
                                 {0.5f, 0.5f, 0}},
-                    ClosestCase{"CapsuleTip", Shape::Capsule, {0.5f, 3, 1}, kZero, kZero, kOne, {0, 5, 0}, {0, 1.5f, 0}},
-                    ClosestCase{"ZCapsule", Shape::Capsule, {0.5f, 3, 2}, kZero, kZero, kOne, {0, 0, -9}, {0, 0, -1.5f}}),
+                    ClosestCase{"CapsuleTip", Shape::Capsule, {0.5f, 3, 1}, kZero, kZero, kOne, {0, 5, 0},
+                                {0, 1.5f, 0}},
+                    ClosestCase{"ZCapsule", Shape::Capsule, {0.5f, 3, 2}, kZero, kZero, kOne, {0, 0, -9},
+                                {0, 0, -1.5f}}),
     rowName<ClosestCase>);
 
 TEST(PhysicsBounds, FollowRotationScaleAndCentre) {
@@ -461,6 +465,27 @@ TEST(PhysicsColliderFields, BadSizesAreReportedOnceAndStillWork) {
     capsule->setDirection(7);
     EXPECT_EQ(capsule->direction(), 1);
     EXPECT_EQ(errors.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PhysicsRegistration, ComponentsLoadByNameWithTheirFields) {
+    fp::registerPhysicsComponents();
+    auto fieldNames = [](std::string_view type) {
+        std::vector<std::string> out;
+        const fp::ComponentType* t = fp::ComponentRegistry::global().find(type);
+        if (!t) return out;
+        for (const auto& f : t->fields.fields()) out.push_back(f.name);
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(fieldNames("BoxCollider"), (Names{"isTrigger", "center", "size"}));
+    EXPECT_EQ(fieldNames("MeshCollider"), (Names{"isTrigger", "center", "size"}));
+    EXPECT_EQ(fieldNames("SphereCollider"), (Names{"isTrigger", "center", "radius"}));
+    EXPECT_EQ(fieldNames("CapsuleCollider"), (Names{"isTrigger", "center", "radius", "height", "direction"}));
+    EXPECT_EQ(fieldNames("Rigidbody"), (Names{"mass", "isKinematic", "useGravity", "constraints"}));
 }
 
 }  // namespace

@@ -47,7 +47,8 @@ const Lines kExit{"z.exit:mover", "m.exit:zone"};
 INSTANTIATE_TEST_SUITE_P(
     Physics, TriggerScript,
     testing::Values(
-        Script{"ThroughATriggerZone", true, false, {5, 1.2f, 1.2f, 0, 5, 5}, {kNone, kEnter, kStay, kStay, kExit, kNone}},
+        Script{"ThroughATriggerZone", true, false, {5, 1.2f, 1.2f, 0, 5, 5},
+               {kNone, kEnter, kStay, kStay, kExit, kNone}},
         Script{"StartsInside", true, false, {0, 0, 5}, {kEnter, kStay, kExit}},
         Script{"NearButNotTouching", true, false, {1.6f, 1.6f, 1.2f}, {kNone, kNone, kEnter}},
         Script{"BackInAgain", true, false, {1.2f, 5, 1.2f, 1.2f}, {kEnter, kExit, kEnter, kStay}},
