@@ -21,6 +21,7 @@
 #include "platform/assets.h"
 #include "platform/audio.h"
 #include "platform/component.h"
+#include "platform/content.h"
 #include "platform/coroutine.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
@@ -31,10 +32,6 @@
 #include "platform/path_cart.h"
 #include "state/default_data.h"
 #include "weapons/gun_shoot.h"
-
-namespace fp {
-struct Template;
-}
 
 namespace firepost {
 
@@ -122,7 +119,7 @@ public:
         v("gunshoot", gunshoot);
         v("mat", mat);
         v("douAni", douAni);
-        visitTemplates(v, "bullet_Impact_EF", bullet_Impact_EF);
+        v("bullet_Impact_EF", bullet_Impact_EF);
         v("miaozhunImage", miaozhunImage);
         v("jingtouAni", jingtouAni);
         v("gunNode", gunNode);
@@ -146,7 +143,7 @@ public:
         v("mBackGround", mBackGround);
         v("iceEffect", iceEffect);
         v("thunderboltEffect", thunderboltEffect);
-        visitTemplates(v, "Missile", Missile);
+        v("Missile", Missile);
     }
 
     /// Delayed calls by name: "endGameByTime", "doResultFail", "showReleaseView", "shootDelay".
@@ -240,11 +237,6 @@ public:
     void playSkipAni();
 
 private:
-    // Templates are visited once the content library's template asset kind is part of the engine; until then
-    // scenes cannot name them and the fields stay empty.
-    template <class V, class F>
-    static void visitTemplates(V& v, const char* name, F& field);
-
     bool isPlaying() const;
     bool isDailyMission() const;
     /// The sight overlay of the gun rig (its mSight), or null.
@@ -273,8 +265,5 @@ private:
     void onFingerDown();
     void onFingerUp();
 };
-
-template <class V, class F>
-void FireCtr::visitTemplates(V& /*v*/, const char* /*name*/, F& /*field*/) {}
 
 }  // namespace firepost

@@ -7,6 +7,7 @@
 #include "battle/fire_ctr_internal.h"
 #include "enemies/npc_ctr.h"
 #include "enemies/other_ctr.h"
+#include "platform/content.h"
 #include "platform/log.h"
 #include "platform/world.h"
 #include "weapons/gun_shoot.h"
@@ -23,10 +24,16 @@ void FireCtr::setAimTrigger(bool on) const {
         if (c->type().name == "CapsuleCollider") c->setEnabled(on);
 }
 
-fp::GameObject* FireCtr::spawnAssistMissile(fp::GameObject& /*launch*/) {
-    // Object templates become available with content loading; until then a strike launches nothing.
-    fp::logError("battle: assist missiles need object templates, which this build cannot load");
-    return nullptr;
+fp::GameObject* FireCtr::spawnAssistMissile(fp::GameObject& launch) {
+    const fp::Template* missile = Missile.get();
+    if (!missile) {
+        fp::logError("battle: the firing post '" + gameObject().name() + "' has no Missile template; no assist strike");
+        return nullptr;
+    }
+    const GunShoot* rig = gunshoot.get();
+    fp::GameObject* parent = rig ? rig->bulletParent.get() : nullptr;
+    return missile->instantiate(parent ? &parent->transform() : nullptr, launch.transform().position(),
+                                launch.transform().rotation());
 }
 
 bool FireCtr::canShowAssistWeapon() const { return !MissileAutoFireNode.empty() && showAssistWeapon; }
