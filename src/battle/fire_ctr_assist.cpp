@@ -7,6 +7,7 @@
 #include "battle/fire_ctr_internal.h"
 #include "enemies/npc_ctr.h"
 #include "enemies/other_ctr.h"
+#include "platform/collider.h"
 #include "platform/content.h"
 #include "platform/log.h"
 #include "platform/world.h"
@@ -20,8 +21,7 @@ using namespace battle_detail;
 void FireCtr::setAimTrigger(bool on) const {
     fp::GameObject* node = gunNode.get();
     if (!node) return;
-    for (fp::Component* c : node->components())
-        if (c->type().name == "CapsuleCollider") c->setEnabled(on);
+    if (fp::CapsuleCollider* probe = node->getComponent<fp::CapsuleCollider>()) probe->setEnabled(on);
 }
 
 fp::GameObject* FireCtr::spawnAssistMissile(fp::GameObject& launch) {

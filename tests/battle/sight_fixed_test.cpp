@@ -48,6 +48,8 @@ protected:
         GameData::instance().GameState = EmployeeState::Playing;
         GameData::instance().nextLevelArmsType = 1;
     }
+    /// Frames until at least one physics step has run (the sight works on physics steps).
+    void step() { runtime_.runFor(fp::Clock::kFixedStep + 0.001); }
     fp::GameObject *top_, *rig_, *aim_, *ground_, *marker_, *inner_;
     fp::GameObject* parts_[3];
     SightFixed* sight_;
@@ -56,7 +58,7 @@ protected:
 TEST_F(SightFixedTest, MarkerSitsWhereTheAimMeetsTheGroundAndScalesWithItsDepth) {
     ground_->transform().setPosition(fp::Vec3(0, 110, 0));  // the marker's local height becomes -110
     aim_->transform().setPosition(fp::Vec3(0, 9, 1));
-    runtime_.runFrame();
+    step();
     EXPECT_NEAR(glm::distance(marker_->transform().position(), fp::Vec3(0, 0, 10)), 0, 1e-3);
     EXPECT_NEAR(parts_[0]->transform().localScale().x, 5, 1e-5);
     EXPECT_NEAR(parts_[1]->transform().localScale().x, 1, 1e-5);
@@ -69,7 +71,7 @@ TEST_F(SightFixedTest, MarkerIsParkedWhenItWouldLieAboveItsParentOrTooDeep) {
         SCOPED_TRACE(groundY);
         ground_->transform().setPosition(fp::Vec3(0, groundY, 0));
         aim_->transform().setPosition(fp::Vec3(0, 11, 1));
-        runtime_.runFrame();
+        step();
         EXPECT_EQ(marker_->transform().localPosition(), fp::Vec3(0, -4000, 0));
     }
 }
@@ -78,11 +80,11 @@ TEST_F(SightFixedTest, NothingMovesOutsidePlayOrWithoutAHeightForTheWeapon) {
     ground_->transform().setPosition(fp::Vec3(0, 110, 0));
     aim_->transform().setPosition(fp::Vec3(0, 9, 1));
     GameData::instance().GameState = EmployeeState::Pause;
-    runtime_.runFrame();
+    step();
     EXPECT_EQ(marker_->transform().localPosition(), fp::Vec3(0, 0, 0));
     GameData::instance().GameState = EmployeeState::Playing;
     GameData::instance().nextLevelArmsType = 7;
-    runtime_.runFrame();
+    step();
     EXPECT_EQ(marker_->transform().localPosition(), fp::Vec3(0, 0, 0));
     EXPECT_TRUE(logged("no fixedHeight for weapon kind 7"));
 }
@@ -97,13 +99,13 @@ TEST_F(SightFixedTest, ScopedWeaponsPlaceTheFocusPointAndTurnTheRigTowardIt) {
     sight_->mCamera = camera;
     GameData::instance().nextLevelArmsType = 2;
     direction->transform().setLocalPosition(fp::Vec3(0, -1, 1));
-    runtime_.runFrame();
+    step();
     EXPECT_NEAR(glm::distance(focus->transform().position(), fp::Vec3(0, -2, 12)), 0, 1e-3);
     EXPECT_NEAR(glm::distance(top_->transform().forward(), glm::normalize(fp::Vec3(0, -2, 12) - fp::Vec3(0, 0, 0))),
                 0, 1e-3);
     // Behind the camera the line never reaches the ground ahead: the point goes far ahead instead.
     direction->transform().setLocalPosition(fp::Vec3(0, -1, -1));
-    runtime_.runFrame();
+    step();
     EXPECT_EQ(focus->transform().localPosition(), fp::Vec3(0, 0, 1000));
 }
 
