@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "battle_fixture.h"
+#include "platform/collider.h"
 
 namespace firepost::testing {
 namespace {
@@ -180,7 +181,80 @@ INSTANTIATE_TEST_SUITE_P(Levels, ReleaseTip,
                                            TipCase{"designed sniper", 9, 2, true},
                                            TipCase{"loop launcher", 20, 3, false},
                                            TipCase{"designed gatling", 3, 1, false}),
-                         [](const auto& info) { return caseName(info.param.what); });
+                         [](const auto& p) { return caseName(p.param.what); });
+
+}  // namespace
+}  // namespace firepost::testing
+
+namespace firepost::testing {
+namespace {
+
+// The aim probe (the gun node's capsule trigger) is on only while a probe-driven weapon is held.
+struct ProbeCase {
+    const char* what;
+    int32_t level;
+    bool daily;
+    bool continuous;
+    bool onWhileHeld;
+};
+
+class AimProbe : public BattleFixture, public ::testing::WithParamInterface<ProbeCase> {};
+
+TEST_P(AimProbe, IsSwitchedByThePressAndTheRelease) {
+    const ProbeCase& c = GetParam();
+    gd().curLevelNum = c.level;
+    gd().isTaskLevel = c.daily;
+    gd().mDayIndex = 2;  // scoped gatling mission
+    fire_->isFireContinue = c.continuous;
+    auto* probe = gunNode_->addComponent<fp::CapsuleCollider>();
+    probe->setIsTrigger(true);
+    loopVariants();
+    startBattle();
+    EXPECT_FALSE(probe->enabled());
+    press();
+    EXPECT_EQ(probe->enabled(), c.onWhileHeld);
+    release();
+    EXPECT_FALSE(probe->enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Weapons, AimProbe,
+                         ::testing::Values(ProbeCase{"gatling", 3, false, false, true},
+                                           ProbeCase{"continuous gatling", 3, false, true, false},
+                                           ProbeCase{"scoped gatling", 1, true, false, true},
+                                           ProbeCase{"sniper", 8, false, false, false}),
+                         [](const auto& p) { return caseName(p.param.what); });
+
+TEST_F(FireCtrAimTest, ApproachEventsOpenTheGameViewAndTheEndHidesTheAnimatedObject) {
+    setUp();
+    EXPECT_EQ(state(), EmployeeState::Ready);
+    aniCall_->gameViewReal();
+    EXPECT_EQ(state(), EmployeeState::Ready);
+    aniCall_->gameStart();
+    EXPECT_EQ(state(), EmployeeState::Playing);
+    EXPECT_EQ(aniCall_->player.get(), fire_);
+    aniCall_->AniEnd();
+    EXPECT_FALSE(aniCall_->gameObject().activeSelf());
+}
+
+TEST_F(FireCtrAimTest, AWholeLevelReportsItsProgressInOrder) {
+    gd().curLevelNum = 2;  // waves {2, 3}
+    wavePath(10);
+    startBattle();
+    press();
+    drag(50, -20);
+    release();
+    kill(2);
+    runtime_.runFor(3 + 3);
+    ASSERT_EQ(state(), EmployeeState::Playing);
+    kill(3);
+    EXPECT_EQ(state(), EmployeeState::Ending);
+    std::vector<std::string> progress;
+    for (const fp::SdkCall& call : ads_->calls())
+        if (call.operation != "logEvent" && call.operation != "showBanner") progress.push_back(call.operation);
+    EXPECT_EQ(progress, (std::vector<std::string>{"missionStarted", "miniLevelStarted", "miniLevelCompleted",
+                                                  "miniLevelStarted", "miniLevelCompleted", "missionComplete"}));
+    EXPECT_EQ(gd().curLevelNum, 3);
+}
 
 }  // namespace
 }  // namespace firepost::testing

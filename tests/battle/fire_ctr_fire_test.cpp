@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BonusCase{"ice", 3, 1, 0, 0, true, false},
                       // An unlimited allowance stays unlimited whatever the bonus says.
                       BonusCase{"gatling keeps unlimited shots", 3, 0, 5, 0, false, false}),
-    [](const auto& info) { return caseName(info.param.what); });
+    [](const auto& p) { return caseName(p.param.what); });
 
 }  // namespace
 }  // namespace firepost::testing

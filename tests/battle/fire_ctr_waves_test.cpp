@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TravelCase{"first level keeps its long travel", 1, 40, 5, 8, 6},
                       TravelCase{"short travel shows the units after half a second", 3, 10, 5, 2, 0.5},
                       TravelCase{"tiny travel", 3, 0.3f, 5, 0.06, 0.1}),
-    [](const auto& info) { return caseName(info.param.what); });
+    [](const auto& p) { return caseName(p.param.what); });
 
 TEST_F(FireCtrWavesTest, TravelSwingsTheAimBackAndFitsTheLensMove) {
     gd().curLevelNum = 3;
@@ -140,7 +140,7 @@ TEST_P(DefenceRow, LowestBandTheHealthIsInSetsDodgeAndRegeneration) {
 INSTANTIATE_TEST_SUITE_P(Rows, DefenceRow,
                          ::testing::Values(RowCase{"full health", 1000, 30, 15}, RowCase{"above half", 600, 30, 15},
                                            RowCase{"exactly half", 500, 60, 40}, RowCase{"a tenth", 100, 60, 40}),
-                         [](const auto& info) { return caseName(info.param.what); });
+                         [](const auto& p) { return caseName(p.param.what); });
 
 TEST_F(FireCtrWavesTest, DodgeChanceOfThirtyAvoidsThirtyOneHitsInAHundred) {
     configs_->bloodObjects = {{1.0f, 30, 15}};

@@ -25,7 +25,9 @@ TEST(SightFixedCross, MeetsTheHeightAlongTheLineOrNotAtAll) {
     for (const Case& c : cases) {
         const auto got = SightFixed::crossHeight(c.from, c.toward, c.h);
         ASSERT_EQ(got.has_value(), c.expected.has_value());
-        if (got) EXPECT_NEAR(glm::distance(*got, *c.expected), 0, 1e-4);
+        if (got) {
+            EXPECT_NEAR(glm::distance(*got, *c.expected), 0, 1e-4);
+        }
     }
 }
 
