@@ -183,12 +183,6 @@ INSTANTIATE_TEST_SUITE_P(Levels, ReleaseTip,
                                            TipCase{"designed gatling", 3, 1, false}),
                          [](const auto& p) { return caseName(p.param.what); });
 
-}  // namespace
-}  // namespace firepost::testing
-
-namespace firepost::testing {
-namespace {
-
 // The aim probe (the gun node's capsule trigger) is on only while a probe-driven weapon is held.
 struct ProbeCase {
     const char* what;
