@@ -110,11 +110,12 @@ fp::Co FireCtr::showNewWave(float times) {
     const bool hasPath = wave >= 2 && static_cast<size_t>(wave - 2) < pathforMain.size();
     NextPath = hasPath ? pathforMain[static_cast<size_t>(wave - 2)] : CameraPathRef{};
     fp::Path* path = NextPath.get();
-    fp::PathCart* cart = dollyCart1.get();
+    // Without a cart or a path nothing can travel or arrive: the wave begins once its units are up.
+    fp::PathCart* cart = path ? dollyCart1.get() : nullptr;
     if (!path || !cart) {
         fp::logError("battle: wave " + std::to_string(wave) + " has no travel (" +
-                     (cart ? "pathforMain[" + std::to_string(wave - 2) + "] is missing or has no Path"
-                           : std::string("dollyCart1 is empty")) +
+                     (path ? std::string("dollyCart1 is empty")
+                           : "pathforMain[" + std::to_string(wave - 2) + "] is missing or has no Path") +
                      "); the wave starts where the camera is");
     }
     if (cart) {
@@ -128,12 +129,13 @@ fp::Co FireCtr::showNewWave(float times) {
     const float length = path ? path->pathLength() : 0.0f;
     float speed = configs ? configs->waveMoveSpeed : 0.0f;
     float t = speed > 0 ? length / speed : 0.0f;
-    if (speed <= 0 && length > 0) {
+    if (cart && !(speed > 0)) {
+        // The arrival is the cart reaching the path's end: a cart that does not move forward never arrives.
         fp::logError("battle: wave travel speed " + std::to_string(speed) +
                      " (GameConfigs.waveMoveSpeed) cannot cross the path; the travel takes " +
                      std::to_string(DefaultData::waveChangeMaxTime) + " s");
-        t = DefaultData::waveChangeMaxTime;
-        speed = length / t;
+        t = length > 0 ? DefaultData::waveChangeMaxTime : 0.0f;
+        speed = length > 0 ? length / t : 1.0f;
     }
     if (t > 0.1f) {
         // Long travels are sped up to last 4 seconds, except on the first level.
@@ -156,10 +158,8 @@ fp::Co FireCtr::showNewWave(float times) {
         if (cart) cart->speed = speed;
         t = 0.1f;
     }
-    // Without a cart or a path nothing would ever arrive: the wave begins once its units are up.
-    const bool arrives = cart && path;
     co_await showNextWave(t);
-    if (!arrives) finishWaveTravel();
+    if (!cart) finishWaveTravel();
 }
 
 fp::Co FireCtr::showNextWave(float times) {

@@ -90,16 +90,30 @@ TEST_F(FireCtrWavesTest, WaveWithoutAPathStartsWhereTheCameraIs) {
     EXPECT_TRUE(logged("has no travel"));
 }
 
-TEST_F(FireCtrWavesTest, ZeroTravelSpeedStillArrives) {
+struct StuckCase {
+    const char* what;
+    float length, speed;
+    double arrival;  // seconds after the pause
+};
+
+class UnmovingTravel : public BattleFixture, public ::testing::WithParamInterface<StuckCase> {};
+
+TEST_P(UnmovingTravel, StillArrives) {
+    const StuckCase& c = GetParam();
     gd().curLevelNum = 3;
-    configs_->waveMoveSpeed = 0;
-    wavePath(20);
+    configs_->waveMoveSpeed = c.speed;
+    wavePath(c.length);
     startBattle();
     kill(4);
-    runtime_.runFor(3 + 4.1);
+    runtime_.runFor(3 + c.arrival + 0.1);
     EXPECT_EQ(state(), EmployeeState::Playing);
     EXPECT_TRUE(logged("cannot cross the path"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Speeds, UnmovingTravel,
+                         ::testing::Values(StuckCase{"zero speed", 20, 0, 4}, StuckCase{"backwards", 20, -3, 4},
+                                           StuckCase{"zero speed on a zero length path", 0, 0, 0}),
+                         [](const auto& p) { return caseName(p.param.what); });
 
 TEST_F(FireCtrWavesTest, WaveChangeStopsTheGatlingFire) {
     gd().curLevelNum = 3;
