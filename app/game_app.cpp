@@ -5,6 +5,8 @@
 
 #include "desktop_debug_plugin.h"
 #include "platform/data_dir.h"
+#include "platform/input.h"
+#include "platform/input_script.h"
 #include "platform/prefs_sqlite.h"
 #include "platform/sdk_log.h"
 #include "platform/sdk_simulated.h"
@@ -71,6 +73,13 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     rt.setAds(std::move(ads));
     rt.setAnalytics(std::move(analytics));
     rt.setNativePlugin(std::make_unique<DesktopDebugPlugin>(options.debugBuild));
+
+    if (options.script) {
+        // A script that does not parse is bad input on the command line: nothing would be played as asked.
+        auto script = fp::ScriptInputSource::load(*options.script);
+        if (!script) return fail("--script: cannot use '" + options.script->string() + "' (see the errors above)", 2);
+        rt.system<fp::Input>().setSource(std::move(script));
+    }
 
     if (options.trace) {
         GameApp* self = &app;

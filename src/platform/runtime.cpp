@@ -13,7 +13,7 @@ namespace fp {
 
 namespace {
 Runtime* g_current = nullptr;
-}
+}  // namespace
 
 Runtime::Runtime(RuntimeConfig config) : config_(std::move(config)), random_(config_.seed) {
     previous_ = g_current;

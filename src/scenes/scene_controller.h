@@ -11,7 +11,7 @@
 #include "state/employee_state.h"
 
 namespace fp {
-class AsyncSceneLoad;
+class SceneLoadOperation;
 }
 
 namespace firepost {
@@ -39,11 +39,11 @@ public:
     static std::string_view exitSceneAfterLevel(EmployeeState state, bool isTaskLevel, int32_t curLevelNum);
 
     /// Starts an asynchronous load of the scene of `GameData.curLevelNum`.
-    static std::shared_ptr<fp::AsyncSceneLoad> LoadingNextLv();
+    static std::shared_ptr<fp::SceneLoadOperation> LoadingNextLv();
     /// Loads that scene at once.
     static void LoadingNextLvSync();
     /// Starts an asynchronous load of the hall.
-    static std::shared_ptr<fp::AsyncSceneLoad> GotoMainMapView();
+    static std::shared_ptr<fp::SceneLoadOperation> GotoMainMapView();
     /// Leaves a level: loads "Earth" or "Hall" at once.
     static void GotoMapViewSync();
     static void GoHall();

@@ -1,0 +1,21 @@
+#include "platform/engine_components.h"
+
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/particles.h"
+#include "platform/path_cart.h"
+#include "platform/renderers.h"
+#include "platform/ui.h"
+
+namespace fp {
+
+void registerEngineComponents() {
+    registerUiComponents();
+    registerAnimationComponents();
+    registerParticleComponents();
+    registerRendererComponents();
+    registerAudioComponents();
+    registerCameraRailComponents();
+}
+
+}  // namespace fp
