@@ -16,28 +16,27 @@
 
 #include "battle/game_configs.h"
 #include "battle/lv_configurations.h"
+#include "battle_ui/ui_ctr.h"
+#include "platform/animator.h"
 #include "platform/assets.h"
+#include "platform/audio.h"
 #include "platform/component.h"
 #include "platform/coroutine.h"
 #include "platform/fields.h"
 #include "platform/game_object.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/particles.h"
+#include "platform/path.h"
+#include "platform/path_cart.h"
 #include "state/default_data.h"
+#include "weapons/gun_shoot.h"
 
 namespace fp {
-class Animator;
-class AudioSource;
-class ParticleEffect;
-class Path;
-class PathCart;
 struct Template;
-}  // namespace fp
+}
 
 namespace firepost {
-
-class GunShoot;
-class UICtr;
 
 class FireCtr : public fp::Component {
 public:
@@ -267,9 +266,12 @@ private:
     void beginWaveChange(float times);
     void updateRail();
     void updateWaveTravel();
+    /// The camera reached the next wave: play resumes.
+    void finishWaveTravel();
+    /// A copy of the assist missile template at launch point `launch`, under the gun rig's bullet parent.
+    fp::GameObject* spawnAssistMissile(fp::GameObject& launch);
     void onFingerDown();
     void onFingerUp();
-    fp::Path* pathOf(const CameraPathRef& ref) const;
 };
 
 template <class V, class F>

@@ -45,8 +45,7 @@ public:
     void changePath();
 
 private:
-    fp::Path* pathOf(const CameraPathRef& ref) const;
-    float lengthOf(const CameraPathRef& ref) const;
+    static float lengthOf(const CameraPathRef& path);
     /// Speed `i` of the table, or the current speed (logged once) when the table is shorter than the paths.
     float speedAt(size_t i);
     bool isAtEnd() const;
