@@ -77,11 +77,9 @@ World::World() {
 
 World::~World() {
     destroyAll();
-    for (GameObject* p : prototypes_) {
-        for (Component* c : p->components_) delete c;
-        delete p;
-    }
-    // Prototype children are owned through their roots' trees.
+    // Template originals: their children too. No listener calls here, the listener may already be gone.
+    for (GameObject* p : prototypes_) freeTree(*p);
+    prototypes_.clear();
     if (g_currentWorld == this) {
         g_currentWorld = nullptr;
         detail::g_slots = nullptr;
@@ -135,7 +133,6 @@ bool World::isLiveParent(const GameObject* parent) const { return !parent || par
 GameObject* World::makeObject(std::string name, Transform* parent, bool constructing) {
     auto* o = new GameObject(*this, std::move(name));
     allocate(o);
-    ++liveObjects_;
     o->constructing_ = constructing;
     if (parent) {
         GameObject& p = parent->gameObject();
@@ -148,7 +145,19 @@ GameObject* World::makeObject(std::string name, Transform* parent, bool construc
         o->sceneId_ = activeScene_;
         roots_.push_back(o);
     }
+    // Children of template originals are not scene objects.
+    if (!o->prototype_) ++liveObjects_;
     return o;
+}
+
+void World::freeTree(GameObject& root) {
+    std::vector<GameObject*> tree;
+    collectSubtree(root, tree);
+    for (GameObject* o : tree) {
+        for (Component* c : o->components_) delete c;
+        o->components_.clear();
+    }
+    for (auto it = tree.rbegin(); it != tree.rend(); ++it) delete *it;
 }
 
 GameObject* World::createObject(std::string name, Transform* parent) {
@@ -379,6 +388,8 @@ void World::destroyNow(GameObject& object) {
         auto& s = parent->children_;
         s.erase(std::find(s.begin(), s.end(), &object.transform_));
         object.transform_.parent_ = nullptr;
+    } else if (object.prototype_) {
+        std::erase(prototypes_, &object);
     } else {
         std::erase(roots_, &object);
     }
@@ -390,7 +401,7 @@ void World::destroyNow(GameObject& object) {
         }
         o->components_.clear();
         release(o->handle());
-        --liveObjects_;
+        if (!o->prototype_) --liveObjects_;
     }
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) delete *it;
 }
@@ -528,9 +539,15 @@ void World::setRootSiblingIndex(GameObject& object, int index) {
 
 GameObject* World::cloneTree(const GameObject& original, Transform* parent, HandleMap& map,
                              std::vector<Component*>& clonedComponents) {
-    GameObject* copy = makeObject(original.name_, parent, parent == nullptr);
-    copy->prototype_ = false;
-    if (parent) copy->sceneId_ = parent->gameObject().sceneId_;
+    // Scene, prototype flag and live count are settled by the caller once the whole copy is placed.
+    auto* copy = new GameObject(*this, original.name_);
+    allocate(copy);
+    if (parent) {
+        copy->transform_.parent_ = parent;
+        parent->children_.push_back(&copy->transform_);
+    } else {
+        copy->constructing_ = true;  // the copy's root: no lifecycle call until it is finished
+    }
     copy->tag_ = original.tag_;
     copy->layer_ = original.layer_;
     copy->activeSelf_ = original.activeSelf_;
@@ -539,6 +556,7 @@ GameObject* World::cloneTree(const GameObject& original, Transform* parent, Hand
     copy->transform_.localScale_ = original.transform_.localScale_;
     copy->transform_.dirty_ = true;
     map[original.handle()] = copy->handle();
+    copy->components_.reserve(original.components_.size());
     for (Component* src : original.components_) {
         if (src->destroyed_) continue;
         const ComponentType& type = *src->type_;
@@ -552,36 +570,62 @@ GameObject* World::cloneTree(const GameObject& original, Transform* parent, Hand
         map[src->handle()] = c->handle();
         clonedComponents.push_back(c);
     }
-    for (Transform* t : original.transform_.children_) cloneTree(t->gameObject(), &copy->transform_, map, clonedComponents);
+    for (Transform* t : original.transform_.children_) {
+        // Children already on their way out are not copied.
+        if (!t->gameObject().destroyRequested_) cloneTree(t->gameObject(), &copy->transform_, map, clonedComponents);
+    }
+    return copy;
+}
+
+GameObject* World::cloneForConstruction(const GameObject& original, Transform* parent, bool asPrototype) {
+    HandleMap map;
+    map.reserve(64);
+    std::vector<Component*> cloned;
+    cloned.reserve(32);
+    // Copied detached first: `parent` may lie inside `original`, whose child lists must not grow while walked.
+    GameObject* copy = cloneTree(original, nullptr, map, cloned);
+    for (Component* c : cloned) {
+        const ComponentType& type = *c->type_;
+        if (type.fields.hasReferences) remapFields(type.fields, type.fieldBase(c), map);
+    }
+    bool prototype = parent ? parent->gameObject().prototype_ : asPrototype;
+    uint32_t scene = parent ? parent->gameObject().sceneId_ : (prototype ? 0 : activeScene_);
+    std::vector<GameObject*> tree;
+    collectSubtree(*copy, tree);
+    for (GameObject* o : tree) {
+        o->prototype_ = prototype;
+        o->sceneId_ = scene;
+    }
+    if (!prototype) liveObjects_ += tree.size();
+    if (parent) {
+        copy->transform_.parent_ = parent;
+        parent->children_.push_back(&copy->transform_);
+    } else if (prototype) {
+        prototypes_.push_back(copy);
+    } else {
+        roots_.push_back(copy);
+    }
     return copy;
 }
 
 GameObject* World::instantiate(const GameObject& original, Transform* parent, std::optional<Vec3> position,
                                std::optional<Quat> rotation) {
-    HandleMap map;
-    std::vector<Component*> cloned;
-    // Build detached, so no lifecycle call sees a half-copied tree.
-    GameObject* copy = cloneTree(original, nullptr, map, cloned);
-    copy->sceneId_ = activeScene_;
-    for (Component* c : cloned) {
-        const ComponentType& type = *c->type_;
-        if (type.fields.hasReferences) remapFields(type.fields, type.fieldBase(c), map);
-    }
-    if (parent) {
-        std::erase(roots_, copy);
-        copy->transform_.parent_ = parent;
-        parent->children_.push_back(&copy->transform_);
-        std::vector<GameObject*> tree;
-        collectSubtree(*copy, tree);
-        for (GameObject* o : tree) o->sceneId_ = parent->gameObject().sceneId_;
-        copy->transform_.dirty_ = false;
-        copy->transform_.markDirty();
-    }
+    GameObject* copy = cloneForConstruction(original, parent);
     if (position) copy->transform_.setPosition(*position);
     if (rotation) copy->transform_.setRotation(*rotation);
-    copy->constructing_ = false;
-    propagateActive(*copy, parent ? parent->gameObject().activeInHierarchy_ : true);
+    finishConstruction(*copy);
     return copy;
+}
+
+void World::discardConstruction(GameObject& root) {
+    std::vector<GameObject*> tree;
+    collectSubtree(root, tree);
+    for (GameObject* o : tree) {
+        // Only for trees that never ran a lifecycle call; anything else goes through destroy().
+        assert(!o->activeInHierarchy_);
+        o->destroyRequested_ = true;
+    }
+    destroyNow(root);
 }
 
 }  // namespace fp

@@ -48,6 +48,12 @@ public:
     /// With a position/rotation the copy is placed there in world space.
     GameObject* instantiate(const GameObject& original, Transform* parent = nullptr,
                             std::optional<Vec3> position = std::nullopt, std::optional<Quat> rotation = std::nullopt);
+    /// Deep copy like instantiate, but left under construction (no lifecycle call until finishConstruction of
+    /// the root it ends up under). Under a prototype parent, or with `asPrototype` at the root, the copy is a
+    /// template original itself. Used by content loaders.
+    GameObject* cloneForConstruction(const GameObject& original, Transform* parent = nullptr, bool asPrototype = false);
+    /// Frees at once a tree that never became active (a content load that failed): no callbacks run.
+    void discardConstruction(GameObject& root);
 
     /// Destroys at the end of this frame, or once `delaySeconds` of scaled time have passed. Repeats are harmless.
     void destroy(GameObject* object, double delaySeconds = 0);
@@ -72,6 +78,7 @@ public:
     }
     /// Roots of every scene (the persistent one included), in order.
     const std::vector<GameObject*>& roots() const { return roots_; }
+    /// Objects in scenes (template originals not counted).
     size_t liveObjectCount() const { return liveObjects_; }
 
     // Scenes.
@@ -129,6 +136,7 @@ private:
     Handle allocate(Object* object);
     void release(Handle h);
     GameObject* makeObject(std::string name, Transform* parent, bool constructing);
+    void freeTree(GameObject& root);
     void propagateActive(GameObject& object, bool parentActive);
     void enableComponent(Component& c);
     void disableComponent(Component& c);
