@@ -8,10 +8,14 @@
 #include "platform/input.h"
 #include "platform/input_script.h"
 #include "platform/prefs_sqlite.h"
+#include "platform/scene_manager.h"
+#include "platform/validator.h"
 #include "platform/sdk_log.h"
 #include "platform/sdk_simulated.h"
 #include "platform/time_parse.h"
 #include "platform/wall_clock.h"
+#include "scenes/game_components.h"
+#include "scenes/scene_controller.h"
 #include "state/employee_state.h"
 #include "state/game_data.h"
 
@@ -81,8 +85,14 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         rt.system<fp::Input>().setSource(std::move(script));
     }
 
+    registerGameComponents();
+    auto& scenes = rt.system<fp::SceneManager>();
+    GameApp* self = &app;
+    scenes.addSceneLoadedListener([self](const std::string& name) { self->trace("scene " + name); });
+    std::string first = options.scene.value_or(std::string(SceneController::StartupSceneName));
+    if (!scenes.loadScene(first)) return fail("--scene: there is no scene named '" + first + "'", 2);
+
     if (options.trace) {
-        GameApp* self = &app;
         GameData::instance().GameState.setChangeHook(
             [self](EmployeeState, EmployeeState now) { self->trace(std::string("state ") + employeeStateName(now)); });
     }
@@ -118,6 +128,13 @@ int GameApp::run() {
 }
 
 int runMain(const AppOptions& options) {
+    if (options.validateContent) {
+        registerGameComponents();
+        std::vector<std::string> messages;
+        int errors = fp::validateContent(FIREPOST_CONTENT_DIR, messages);
+        for (const auto& m : messages) std::fprintf(errors ? stderr : stdout, "%s\n", m.c_str());
+        return errors == 0 ? 0 : 1;
+    }
     auto created = GameApp::create(options);
     if (!created.app) {
         std::fprintf(stderr, "firepost: %s\n", created.error.c_str());

@@ -17,6 +17,11 @@ Vec3 safeDivide(Vec3 v, Vec3 s) {
 void Transform::markDirty() {
     if (dirty_) return;
     dirty_ = true;
+    // Armed transforms are clean (they are armed right after a read), so this is their first change since.
+    if (reportArmed_) {
+        reportArmed_ = false;
+        if (changeHook_) changeHook_(changeHookContext_, *this);
+    }
     for (Transform* c : children_) c->markDirty();
 }
 

@@ -3,6 +3,8 @@
 #include "battle/battle_components.h"
 #include "platform/component.h"
 #include "platform/engine_components.h"
+#include "scenes/clear_scene_data.h"
+#include "scenes/loading_controller.h"
 #include "ui_common/breadcrumbs_handler.h"
 
 namespace firepost {
@@ -10,6 +12,8 @@ namespace firepost {
 void registerGameComponents() {
     fp::registerEngineComponents();
     fp::registerComponent<BreadcrumbsHandler>();
+    fp::registerComponent<Loading_Controller>();
+    fp::registerComponent<ClearSceneData>();
     registerBattleComponents();
 }
 

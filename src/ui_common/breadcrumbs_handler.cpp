@@ -109,7 +109,7 @@ std::string BreadcrumbsHandler::composeLine(std::string_view log) const {
 
 void BreadcrumbsHandler::AddBreadCrumb(std::string_view log) {
     std::string line = composeLine(log);
-    fp::logInfo(line);
+    fp::logDebug(line);
     auto& rt = fp::Runtime::current();
     auto& slot = rt.process<BreadcrumbSlot>();
     if (!slot.file && !rt.config().dataDir.empty())

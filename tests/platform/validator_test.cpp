@@ -13,14 +13,6 @@ std::string joined(const std::vector<std::string>& lines) {
     return out;
 }
 
-TEST(Validator, TheSeedContentIsSound) {
-    std::vector<std::string> messages;
-    EXPECT_EQ(fp::validateContent(std::filesystem::path(FIREPOST_SOURCE_DIR) / "content", messages), 0)
-        << joined(messages);
-    ASSERT_FALSE(messages.empty());
-    EXPECT_NE(messages.back().find("0 error(s)"), std::string::npos) << messages.back();
-}
-
 TEST(Validator, ReportsEveryBrokenFileOnceAndLeavesTheCallersRuntimeAlone) {
     fptest::registerContentTestComponents();
     fptest::TempContent files;

@@ -23,6 +23,7 @@ struct Process {
         auto ads = std::make_unique<fp::RecordingAdsSdk>();
         this->ads = ads.get();
         rt.setAds(std::move(ads));
+        rt.log().setThreshold(fp::LogLevel::Debug);
         rt.log().setSink([this](fp::LogLevel, std::string_view m) {
             if (m.starts_with("QV_DEBUG")) lines.emplace_back(m);
         });

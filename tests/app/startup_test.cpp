@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "game_app.h"
+#include "platform/prefs_sqlite.h"
+#include "platform/scene_manager.h"
+#include "platform/ui_image.h"
+#include "platform/world.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+using firepost::AppOptions;
+using firepost::GameApp;
+
+struct GameRun {
+    std::vector<std::string> trace;
+    std::string error;
+    int exitCode = 0;
+};
+
+// One process start with the given data folder: runs `frames` frames and collects the trace.
+GameRun startGame(const fp::test::TempDir& dir, int frames, std::function<void(AppOptions&)> tweak = {}) {
+    AppOptions o;
+    o.headless = true;
+    o.trace = true;
+    o.dataDir = dir.path();
+    o.frames = frames;
+    if (tweak) tweak(o);
+    GameRun run;
+    auto created = GameApp::create(o);
+    if (!created.app) {
+        run.error = created.error;
+        run.exitCode = created.exitCode;
+        return run;
+    }
+    created.app->setTraceSink([&](const std::string& line) { run.trace.push_back(line); });
+    run.exitCode = created.app->run();
+    return run;
+}
+
+void storeInt(const fp::test::TempDir& dir, const char* key, int value) {
+    auto opened = fp::SqlitePrefStore::open(dir / "prefs.sqlite3", fp::SqlitePrefStore::OpenMode::ReadWrite);
+    ASSERT_TRUE(opened.ok()) << opened.message;
+    opened.store->setInt(key, value);
+}
+
+int storedInt(const fp::test::TempDir& dir, const char* key) {
+    auto opened = fp::SqlitePrefStore::open(dir / "prefs.sqlite3", fp::SqlitePrefStore::OpenMode::ReadOnly);
+    return opened.ok() ? opened.store->getInt(key, -1) : -2;
+}
+
+TEST(Startup, FreshDataFolderStartsIntoTheFirstLevel) {
+    fp::test::TempDir dir;
+    GameRun run = startGame(dir, 20);
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    EXPECT_EQ(run.trace, (std::vector<std::string>{"scene Startup", "scene lv0"}));
+    EXPECT_EQ(storedInt(dir, "SESSION_NUMBER"), 1);
+}
+
+TEST(Startup, StoredLevelChoosesTheFirstScene) {
+    struct Case {
+        int level;
+        const char* scene;
+    };
+    for (auto c : std::vector<Case>{{1, "scene lv0"}, {2, "scene Hall"}, {14, "scene Hall"}}) {
+        fp::test::TempDir dir;
+        storeInt(dir, "CurLevel", c.level);
+        GameRun run = startGame(dir, 20);
+        ASSERT_EQ(run.trace.size(), 2u) << c.level;
+        EXPECT_EQ(run.trace[1], c.scene) << c.level;
+    }
+}
+
+TEST(Startup, EveryStartRaisesTheSessionNumber) {
+    fp::test::TempDir dir;
+    startGame(dir, 5);
+    startGame(dir, 5);
+    startGame(dir, 5);
+    EXPECT_EQ(storedInt(dir, "SESSION_NUMBER"), 3);
+}
+
+TEST(Startup, TheProgressBarFollowsTheLoad) {
+    fp::test::TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.dataDir = dir.path();
+    auto created = GameApp::create(o);
+    ASSERT_TRUE(created.app) << created.error;
+    auto& rt = created.app->runtime();
+    rt.runFrame();  // the start-up scene is active
+    auto* bar = rt.world().find("Canvas/ProgressFrame/ProgressBar");
+    ASSERT_NE(bar, nullptr);
+    auto* image = bar->getComponent<fp::Image>();
+    float last = image->fillAmount();
+    bool rose = false;
+    for (int i = 0; i < 10 && rt.system<fp::SceneManager>().activeSceneName() == "Startup"; ++i) {
+        rt.runFrame();
+        if (rt.world().find("Canvas/ProgressFrame/ProgressBar") != bar) break;
+        rose |= image->fillAmount() > last;
+        last = image->fillAmount();
+    }
+    EXPECT_TRUE(rose);
+    EXPECT_EQ(rt.system<fp::SceneManager>().activeSceneName(), "lv0");
+}
+
+TEST(Startup, BadStartsAreClearErrors) {
+    fp::test::TempDir dir;
+    GameRun unknownScene = startGame(dir, 1, [](AppOptions& o) { o.scene = "NoSuchScene"; });
+    EXPECT_EQ(unknownScene.exitCode, 2);
+    EXPECT_NE(unknownScene.error.find("NoSuchScene"), std::string::npos);
+
+    GameRun badNow = startGame(dir, 1, [](AppOptions& o) { o.now = "yesterday"; });
+    EXPECT_EQ(badNow.exitCode, 2);
+    EXPECT_NE(badNow.error.find("--now"), std::string::npos);
+
+    // A damaged store stops the game, names the file and is left as it was.
+    fp::test::TempDir broken;
+    fp::test::writeBytes(broken / "prefs.sqlite3", "this is not a database, just some bytes");
+    GameRun damaged = startGame(broken, 1);
+    EXPECT_EQ(damaged.exitCode, 1);
+    EXPECT_NE(damaged.error.find("prefs.sqlite3"), std::string::npos) << damaged.error;
+    EXPECT_EQ(fp::test::readBytes(broken / "prefs.sqlite3"), "this is not a database, just some bytes");
+}
+
+TEST(Startup, NowRunsTheDayRollAsIfAtThatTime) {
+    fp::test::TempDir dir;
+    // 2026-12-23 10:00 UTC, then three days later.
+    startGame(dir, 3, [](AppOptions& o) { o.now = "1798020000"; });
+    storeInt(dir, "mDayIndex", 5);
+    startGame(dir, 3, [](AppOptions& o) { o.now = "1798279200"; });
+    EXPECT_EQ(storedInt(dir, "mDayIndex"), 1);  // (5 + 3) modulo 7
+}
+
+}  // namespace

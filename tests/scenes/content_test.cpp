@@ -1,0 +1,23 @@
+#include <gtest/gtest.h>
+
+#include "platform/validator.h"
+#include "scenes/game_components.h"
+#include "scenes/scene_controller.h"
+
+namespace {
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (auto& l : lines) out += l + "\n";
+    return out;
+}
+
+// The shipped content, with every game component registered as the executable does.
+TEST(GameContent, EveryFileLoadsWithoutError) {
+    firepost::registerGameComponents();
+    std::vector<std::string> messages;
+    EXPECT_EQ(fp::validateContent(std::filesystem::path(FIREPOST_SOURCE_DIR) / "content", messages), 0)
+        << joined(messages);
+}
+
+}  // namespace
