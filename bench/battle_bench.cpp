@@ -87,7 +87,8 @@ struct BattleFixture {
                         "fields": {"speeds": )" + std::to_string(kBulletSpeed) + "}}]}]}");
         files.write("templates/Impact.json", R"({"components": [{"type": "ShortLived"}]})");
         std::string clips = R"({"kind": "AudioClip", "assets": [)";
-        for (int i = 0; i < 15; ++i) clips += (i ? "," : "") + std::string(R"({"name": "clip)") + std::to_string(i) + "\", \"length\": 0.2}";
+        for (int i = 0; i < 15; ++i)
+            clips += (i ? ", " : "") + std::string(R"({"name": "clip)") + std::to_string(i) + R"(", "length": 0.2})";
         files.write("assets/clips.json", clips + "]}");
 
         fp::RuntimeConfig config;

@@ -104,8 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                   -1},
         RouteCase{"PlaneUnit", "plane", OnHit::Unit, Around::Nothing, Receiver::Unit, 57, 0, EffectAt::Collider, true,
                   -1},
-        RouteCase{"PlaneBare", "plane", OnHit::Nothing, Around::Nothing, Receiver::None, 0, 0, EffectAt::Collider, false,
-                  -1},
+        RouteCase{"PlaneBare", "plane", OnHit::Nothing, Around::Nothing, Receiver::None, 0, 0, EffectAt::Collider,
+                  false, -1},
         // Crates take 1 whatever the bullet's damage.
         RouteCase{"Box", "box", OnHit::Nothing, Around::CratesOnGreatGrandparent, Receiver::Crates, 1, 0,
                   EffectAt::Collider, false, -1},
@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(
         RouteCase{"OtherProp", "Untagged", OnHit::Nothing, Around::PropOnParent, Receiver::Prop, 57, 0,
                   EffectAt::Collider, false, -1},
         // A unit under a tag other than man or plane is scenery to a bullet.
-        RouteCase{"OtherUnit", "Untagged", OnHit::Unit, Around::Nothing, Receiver::None, 0, 0, EffectAt::Collider, false,
-                  -1}),
+        RouteCase{"OtherUnit", "Untagged", OnHit::Unit, Around::Nothing, Receiver::None, 0, 0, EffectAt::Collider,
+                  false, -1}),
     [](const ::testing::TestParamInfo<RouteCase>& p) { return std::string(p.param.name); });
 
 TEST(BulletImpactRoutingLimits, ShortAncestryStillRoutesAndNamesTheMissingCrateStack) {

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "enemies/npc_ctr.h"
+#include "enemies/triggle_ctr.h"
+#include "platform/audio.h"
 #include "platform/renderers.h"
+#include "ui_common/audio_clips_source.h"
+#include "ui_common/audio_manager.h"
+#include "weapons/bullet_particle_change.h"
 #include "weapons_fixture.h"
 
 namespace weaponstest {
@@ -213,6 +219,106 @@ TEST_F(BulletTest, GatlingBulletTakesTheMaterialOfTheBonusVariant) {
     body = spawn("DressedBullet", fp::Vec3(0, kMuzzleHeight, 0));
     EXPECT_EQ(body->getComponent<fp::MeshRenderer>()->material->name, "plain");
     EXPECT_TRUE(errors->contains("field mate")) << errors->joined();
+}
+
+// A bullet's hit as the scene sees it: which effect appears where, and which surface sound plays.
+struct ImpactCase {
+    const char* name;
+    const char* tag;
+    int zoneType;  // 0: a unit (NpcCtr) on the collider, else a hit zone of that type
+    const char* effect;   // "" for none
+    bool underModel;      // the effect sits under the collider's grandparent, else under the collider
+    const char* sound;    // "" for none
+};
+
+class BulletImpactInScene : public BulletTest, public ::testing::WithParamInterface<ImpactCase> {};
+
+TEST_P(BulletImpactInScene, SpawnsTheEffectAtTheHitPointAndPlaysTheSurfaceSound) {
+    const ImpactCase& c = GetParam();
+    buildPost(1);
+    fp::AudioClip shadi, tong;
+    shadi.name = "hit_shadi";
+    tong.name = "hit_tong";
+    fp::GameObject* sounds = rt->world().createObject("sounds");
+    sounds->setActive(false);
+    auto* table = sounds->addComponent<AudioClipsSource>();
+    table->droneClips.resize(15);
+    table->droneClips[AudioClipsSource::kHitShadi] = &shadi;
+    table->droneClips[AudioClipsSource::kHitTong] = &tong;
+    sounds->setActive(true);
+    fp::GameObject* player = rt->world().createObject("oneShots");
+    player->addComponent<fp::AudioSource>();
+    player->addComponent<AudioManager>();
+
+    fp::GameObject* model = rt->world().createObject("model");
+    fp::GameObject* part = rt->world().createObject("part", &model->transform());
+    fp::GameObject* hit =
+        makeTarget("hit", fp::Vec3(-20.5f, kMuzzleHeight, 0), fp::Vec3(1, 4, 4), c.tag, &part->transform());
+    if (std::string(c.tag) == "man") {
+        if (c.zoneType == 0) hit->addComponent<NpcCtr>();
+        else hit->addComponent<TriggleCtr>()->TriggleType = c.zoneType;
+    }
+    frame();
+    spawn("GatlingBullet", fp::Vec3(0, kMuzzleHeight, 0));
+    frames(6);
+
+    fp::Transform& expectedParent = c.underModel ? model->transform() : hit->transform();
+    const int before = c.underModel ? 1 : 0;  // the model holds `part` already
+    if (std::string(c.effect).empty()) {
+        EXPECT_EQ(model->transform().childCount(), 1);
+        EXPECT_EQ(hit->transform().childCount(), 0);
+    } else {
+        ASSERT_EQ(expectedParent.childCount(), before + 1);
+        fp::GameObject& effect = expectedParent.getChild(before)->gameObject();
+        EXPECT_EQ(effect.name(), c.effect);
+        EXPECT_NEAR(glm::distance(effect.transform().position(), fp::Vec3(-20, kMuzzleHeight, 0)), 0, 1e-3);
+    }
+    const auto& voices = rt->system<fp::AudioSystem>().recording()->starts();
+    if (std::string(c.sound).empty()) {
+        EXPECT_TRUE(voices.empty());
+    } else {
+        ASSERT_EQ(voices.size(), 1u);
+        EXPECT_EQ(voices[0].clip, c.sound);
+        EXPECT_EQ(voices[0].source, "oneShots");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Surfaces, BulletImpactInScene,
+    ::testing::Values(ImpactCase{"Shadi", "shadi", 0, "Impact", false, "hit_shadi"},
+                      ImpactCase{"Tong", "tong", 0, "Impact", false, "hit_tong"},
+                      ImpactCase{"Scenery", "Untagged", 0, "Impact", false, ""},
+                      ImpactCase{"Unit", "man", 0, "ImpactOnPeople", true, ""},
+                      ImpactCase{"HitZone", "man", 2, "ImpactOnPeople", true, ""},
+                      ImpactCase{"AlertZone", "man", 3, "", false, ""}),
+    [](const ::testing::TestParamInfo<ImpactCase>& p) { return std::string(p.param.name); });
+
+TEST_F(BulletTest, ParticleChangeShowsTheEffectOfTheBulletBonus) {
+    files.write("templates/SparkPlain.json", R"json({"name": "SparkPlain"})json");
+    files.write("templates/SparkIce.json", R"json({"name": "SparkIce"})json");
+    files.write("templates/BonusImpact.json", R"json({"components": [
+        {"type": "BulletParticleChange", "fields": {"mEffects": ["SparkPlain", "SparkIce"]}}]})json");
+    struct Case {
+        int32_t bulletEffect;
+        const char* shown;  // "" for none
+    };
+    for (Case c : {Case{0, "SparkPlain"}, Case{1, "SparkIce"}, Case{2, ""}}) {
+        SCOPED_TRACE(c.bulletEffect);
+        startRuntime();
+        GameData::instance().inLvBulletEffect = c.bulletEffect;
+        fp::GameObject* impact =
+            findTemplate("BonusImpact")->instantiate(nullptr, fp::Vec3(3, 4, 5), std::nullopt);
+        frame();  // the variant appears when the effect starts
+        if (std::string(c.shown).empty()) {
+            EXPECT_EQ(impact->transform().childCount(), 0);
+            EXPECT_TRUE(errors->contains("field mEffects")) << errors->joined();
+            continue;
+        }
+        ASSERT_EQ(impact->transform().childCount(), 1);
+        fp::GameObject& shown = impact->transform().getChild(0)->gameObject();
+        EXPECT_EQ(shown.name(), c.shown);
+        EXPECT_EQ(shown.transform().position(), fp::Vec3(3, 4, 5));
+    }
 }
 
 }  // namespace

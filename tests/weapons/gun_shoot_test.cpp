@@ -14,7 +14,8 @@ class GunShootTest : public WeaponsFixture {};
 
 TEST_F(GunShootTest, ShotOutsidePlayingSpawnsAndCountsNothing) {
     buildPost(2);
-    for (EmployeeState state : {EmployeeState::Ready, EmployeeState::Pause, EmployeeState::Ending, EmployeeState::Death}) {
+    for (EmployeeState state :
+         {EmployeeState::Ready, EmployeeState::Pause, EmployeeState::Ending, EmployeeState::Death}) {
         GameData::instance().GameState = state;
         rig->Shoot();
         frame();

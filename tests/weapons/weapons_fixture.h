@@ -52,10 +52,12 @@ protected:
         registerGameComponents();
         fp::registerPhysicsComponents();
         files.write("templates/SniperBullet.json", R"json({
-            "children": [{"name": "bullet", "components": [{"type": "Bullet", "fields": {"speed": 60, "speedfollow": 20}}],
+            "children": [{"name": "bullet",
+                          "components": [{"type": "Bullet", "fields": {"speed": 60, "speedfollow": 20}}],
                           "children": [{"name": "plain"}, {"name": "ice"}, {"name": "thunderbolt"}]}]})json");
         files.write("templates/GatlingBullet.json", R"json({
-            "children": [{"name": "bullet", "components": [{"type": "bulletNormal", "fields": {"speeds": 300}}]}]})json");
+            "children": [{"name": "bullet",
+                          "components": [{"type": "bulletNormal", "fields": {"speeds": 300}}]}]})json");
         files.write("templates/FollowedMissile.json", R"json({
             "children": [{"name": "missile", "components": [{"type": "MissileTest"}]}]})json");
         files.write("templates/Impact.json", R"json({"name": "Impact"})json");
