@@ -3,6 +3,7 @@
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/particles.h"
+#include "platform/physics_world.h"
 #include "platform/path_cart.h"
 #include "platform/renderers.h"
 #include "platform/ui.h"
@@ -16,6 +17,7 @@ void registerEngineComponents() {
     registerRendererComponents();
     registerAudioComponents();
     registerCameraRailComponents();
+    registerPhysicsComponents();
 }
 
 }  // namespace fp

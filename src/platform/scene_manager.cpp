@@ -94,9 +94,11 @@ void SceneManager::activate(SceneLoadOperation& op) {
     for (uint32_t id : doomed) world_.destroyScene(id);
     world_.setActiveScene(op.sceneId_);
     activeName_ = op.name_;
+    std::vector<GameObject*> roots;
     for (Handle h : op.roots_)
-        if (auto* root = static_cast<GameObject*>(world_.resolve(h))) world_.finishConstruction(*root);
+        if (auto* root = static_cast<GameObject*>(world_.resolve(h))) roots.push_back(root);
     op.roots_.clear();
+    world_.finishConstruction(roots);
     op.progress_ = 1.0f;
     op.done_ = true;
     activating_ = false;

@@ -171,12 +171,27 @@ GameObject* World::createConstructing(std::string name, Transform* parent) {
 }
 
 void World::finishConstruction(GameObject& root) {
+    GameObject* one[] = {&root};
+    finishConstruction(one);
+}
+
+void World::finishConstruction(std::span<GameObject* const> roots) {
+    // Every object of the batch becomes active first, so that an awake can find any other object of it (by
+    // tag, path or in children); then awake and enable run object by object, in hierarchy order.
+    std::vector<Handle> activated;
     std::vector<GameObject*> tree;
-    collectSubtree(root, tree);
-    for (GameObject* o : tree) o->constructing_ = false;
-    if (root.prototype_) return;
-    Transform* parent = root.transform_.parent_;
-    propagateActive(root, parent ? parent->gameObject().activeInHierarchy_ : true);
+    for (GameObject* root : roots) {
+        tree.clear();
+        collectSubtree(*root, tree);
+        for (GameObject* o : tree) o->constructing_ = false;
+        if (root->prototype_) continue;
+        Transform* parent = root->transform_.parent_;
+        markActiveTree(*root, parent ? parent->gameObject().activeInHierarchy_ : true, activated);
+    }
+    for (Handle h : activated) {
+        // Skipped when an earlier callback deactivated it; its deactivation already ran.
+        if (auto* o = static_cast<GameObject*>(resolve(h)); o && o->activeInHierarchy_) awakeAndEnable(*o);
+    }
 }
 
 GameObject* World::createPrototype(std::string name) {
@@ -211,27 +226,44 @@ void World::setActive(GameObject& object, bool active) {
     propagateActive(object, parent ? parent->gameObject().activeInHierarchy_ : true);
 }
 
+bool World::awakeAndEnable(GameObject& object) {
+    std::vector<Handle> comps;
+    comps.reserve(object.components_.size());
+    for (Component* c : object.components_) comps.push_back(c->handle());
+    for (Handle h : comps) {
+        auto* c = static_cast<Component*>(resolve(h));
+        if (!c || c->destroyed_) continue;
+        if (!object.activeInHierarchy_) return false;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            c->awake();
+        }
+        if (c->enabled_ && object.activeInHierarchy_ && !c->destroyed_) enableComponent(*c);
+    }
+    return object.activeInHierarchy_;
+}
+
+void World::markActiveTree(GameObject& object, bool parentActive, std::vector<Handle>& activated) {
+    bool target = parentActive && object.activeSelf_ && !object.constructing_ && !object.prototype_ &&
+                  !object.destroyRequested_;
+    if (!target || object.activeInHierarchy_) return;
+    object.activeInHierarchy_ = true;
+    activated.push_back(object.handle());
+    for (Transform* t : object.transform_.children_) markActiveTree(t->gameObject(), true, activated);
+}
+
 void World::propagateActive(GameObject& object, bool parentActive) {
     bool target = parentActive && object.activeSelf_ && !object.constructing_ && !object.prototype_ &&
                   !object.destroyRequested_;
     if (target == object.activeInHierarchy_) return;
     object.activeInHierarchy_ = target;
     // Snapshots: callbacks may add components or children, or destroy them.
-    std::vector<Handle> comps;
-    comps.reserve(object.components_.size());
-    for (Component* c : object.components_) comps.push_back(c->handle());
     if (target) {
-        for (Handle h : comps) {
-            auto* c = static_cast<Component*>(resolve(h));
-            if (!c || c->destroyed_) continue;
-            if (!object.activeInHierarchy_) return;  // a callback deactivated us again
-            if (!c->awoken_) {
-                c->awoken_ = true;
-                c->awake();
-            }
-            if (c->enabled_ && object.activeInHierarchy_ && !c->destroyed_) enableComponent(*c);
-        }
+        if (!awakeAndEnable(object)) return;  // a callback deactivated us again
     } else {
+        std::vector<Handle> comps;
+        comps.reserve(object.components_.size());
+        for (Component* c : object.components_) comps.push_back(c->handle());
         for (Handle h : comps) {
             auto* c = static_cast<Component*>(resolve(h));
             if (!c) continue;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,11 @@ public:
     GameObject* createObject(std::string name = "GameObject", Transform* parent = nullptr);
     /// Like createObject, but no lifecycle call happens in its tree until finishConstruction().
     GameObject* createConstructing(std::string name, Transform* parent = nullptr);
-    /// Ends construction of a tree made with createConstructing: awake/enable run where it is active.
+    /// Ends construction of a tree made with createConstructing: awake/enable run where it is active. The whole
+    /// tree is active before the first awake runs.
     void finishConstruction(GameObject& root);
+    /// The same for several trees at once (a scene's roots): all of them are active before the first awake.
+    void finishConstruction(std::span<GameObject* const> roots);
     /// An object outside every scene that never becomes active: the original of a template.
     GameObject* createPrototype(std::string name);
 
@@ -138,6 +142,9 @@ private:
     GameObject* makeObject(std::string name, Transform* parent, bool constructing);
     void freeTree(GameObject& root);
     void propagateActive(GameObject& object, bool parentActive);
+    /// Awake (once) and enable of an object's components; false when a callback deactivated the object.
+    bool awakeAndEnable(GameObject& object);
+    void markActiveTree(GameObject& object, bool parentActive, std::vector<Handle>& activated);
     void enableComponent(Component& c);
     void disableComponent(Component& c);
     void registerHot(Component& c);

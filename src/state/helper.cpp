@@ -1,5 +1,9 @@
 #include "state/helper.h"
 
+#include "platform/content.h"
+#include "platform/game_object.h"
+#include "platform/ui_image.h"
+
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -310,6 +314,25 @@ void vibrate(void (fp::NativeDebugPlugin::*operation)()) {
 }
 
 }  // namespace
+
+void Helper::ShowImage(fp::GameObject* mImage, const char* imageName, bool isShow) {
+    if (imageName == nullptr) {
+        fp::logInfo("Helper.ShowImage: no picture name given");
+        return;
+    }
+    if (!mImage) {
+        fp::logWarning(std::string("Helper.ShowImage: no image object for picture '") + imageName + "'");
+        return;
+    }
+    const fp::Sprite* sprite = fp::content().loadSprite(std::string("Image/") + imageName);
+    if (sprite) {
+        if (auto* image = mImage->getComponent<fp::Image>()) image->setSprite(sprite);
+        else fp::logWarning("Helper.ShowImage: '" + mImage->name() + "' has no image widget");
+    } else {
+        fp::logInfo(std::string("Helper.ShowImage: no picture 'Image/") + imageName + "'");
+    }
+    mImage->setActive(isShow);
+}
 
 void Helper::doVibrate() { fp::logDebug("Helper: doVibrate: no device vibration on this platform"); }
 

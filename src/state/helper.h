@@ -11,6 +11,10 @@
 
 #include "state/format.h"
 
+namespace fp {
+class GameObject;
+}
+
 namespace firepost {
 
 /// An integer map as the dictionary text form holds it (ordered by key).
@@ -82,6 +86,9 @@ public:
 
     // ---- Device ----------------------------------------------------------------------------------------------
     /// One default-length vibration; our platforms have no engine vibration, so it is dropped.
+    /// Shows the picture "Image/" + `imageName` on the image widget of `mImage`, then sets `mImage` active or
+    /// inactive as `isShow` says (also when the picture is missing, which is logged and keeps the old picture).
+    static void ShowImage(fp::GameObject* mImage, const char* imageName, bool isShow);
     static void doVibrate();
     /// Short or long vibration through the native plug-in, when vibration is on and the plug-in exists.
     static void VirbrateShort();

@@ -132,3 +132,38 @@ TEST(Startup, NowRunsTheDayRollAsIfAtThatTime) {
 }
 
 }  // namespace
+
+#include "scenes/clear_scene_data.h"
+#include "state/game_data.h"
+
+namespace {
+
+TEST(Startup, TheDebugPluginStandInAnswersFromTheFlag) {
+    for (bool flag : {false, true}) {
+        fp::test::TempDir dir;
+        AppOptions o;
+        o.dataDir = dir.path();
+        o.debugBuild = flag;
+        auto created = GameApp::create(o);
+        ASSERT_TRUE(created.app) << created.error;
+        created.app->runtime().runFrames(2);
+        EXPECT_EQ(firepost::GameData::instance().isShowDebug, flag);
+    }
+}
+
+TEST(Startup, TheTransitSceneLoadsTheSceneAskedFor) {
+    fp::test::TempDir dir;
+    AppOptions o;
+    o.dataDir = dir.path();
+    o.trace = true;
+    auto created = GameApp::create(o);
+    ASSERT_TRUE(created.app) << created.error;
+    std::vector<std::string> trace;
+    created.app->setTraceSink([&](const std::string& l) { trace.push_back(l); });
+    created.app->runtime().runFrames(10);
+    firepost::ClearSceneData::LoadLevel("Earth");
+    created.app->runtime().runFrames(10);
+    EXPECT_EQ(trace, (std::vector<std::string>{"scene Startup", "scene lv0", "scene ClearScene", "scene Earth"}));
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include "platform/component.h"
 #include "platform/content.h"
 #include "platform/game_object.h"
+#include "platform/world.h"
 #include "support/recorder.h"
 
 namespace fptest {
@@ -78,7 +79,31 @@ public:
     }
 };
 
+/// At awake: looks for an object by path and by tag, and may hide another, to show what exists by then.
+class Seeker : public fp::Component {
+public:
+    static constexpr std::string_view kTypeName = "Seeker";
+    std::string path;
+    std::string tag;
+    std::string hide;
+    bool foundPath = false;
+    bool foundTag = false;
+    template <class V>
+    void visitFields(V& v) {
+        v("path", path);
+        v("tag", tag);
+        v("hide", hide);
+    }
+    void awake() override {
+        fp::World& world = gameObject().world();
+        foundPath = !path.empty() && world.find(path) != nullptr;
+        foundTag = !tag.empty() && world.findWithTag(tag) != nullptr;
+        if (fp::GameObject* victim = hide.empty() ? nullptr : world.find(hide)) victim->setActive(false);
+    }
+};
+
 inline void registerContentTestComponents() {
+    fp::registerComponent<Seeker>();
     fp::registerComponent<Probe>();
     fp::registerComponent<Marker>();
     fp::registerComponent<Recorder>();

@@ -18,7 +18,8 @@ constexpr const char* kTurret = R"json({
     "name": "Turret", "position": [0, 5, 0],
     "components": [{"type": "Probe", "fields": {"buddy": "Barrel", "targets": [".", "Barrel", "Barrel/Tip"],
                                                "rows": [{"label": "aim", "target": "Barrel/Tip"}]}},
-                   {"type": "Recorder", "fields": {"label": "turret"}}],
+                   {"type": "Recorder", "fields": {"label": "turret"}},
+                   {"type": "Seeker", "fields": {"path": "Turret/Barrel/Tip"}}],
     "children": [
         {"name": "Barrel", "position": [0, 0, 1],
          "components": [{"type": "Probe", "fields": {"target": ".."}}],
@@ -132,6 +133,7 @@ TEST_F(InstantiateTest, ActiveCopiesAwakeAtOnceAndInactiveChildrenStayInactive) 
     Recorder::nextLog = &log;
     fp::GameObject* copy = turret->instantiate();
     EXPECT_EQ(log.lines, (Lines{"turret.awake", "turret.enable"}));
+    EXPECT_TRUE(copy->getComponent<fptest::Seeker>()->foundPath);  // the whole copy is active at awake
     fp::GameObject* gun = &copy->transform().find("Gun")->gameObject();
     EXPECT_FALSE(gun->activeSelf());
     EXPECT_FALSE(gun->activeInHierarchy());

@@ -41,6 +41,11 @@ protected:
         files.write("scenes/One.json", one);
         files.write("scenes/Two.json", R"({"objects": [{"name": "B", "components": [{"type": "Recorder", "fields": {"label": "two"}}]},
                                                         {"name": "B2", "children": [{"name": "B3"}]}]})");
+        files.write("scenes/Seek.json", R"json({"objects": [
+            {"name": "First", "components": [{"type": "Seeker", "fields": {"path": "Later/Child", "tag": "Player",
+                                                                             "hide": "Hidden"}}]},
+            {"name": "Later", "children": [{"name": "Child", "tag": "Player"}]},
+            {"name": "Hidden", "components": [{"type": "Recorder", "fields": {"label": "hidden"}}]}]})json");
         files.write("scenes/DAILY MISSION #1.json", R"({"objects": [{"name": "Task"}]})");
         files.write("scenes/daily2.json", R"({"name": "DAILY MISSION #2", "objects": [{"name": "Task2"}]})");
         files.write("scenes/Broken.json", R"({"objects": [{"name": "ok"}, {"components": [{"type": "Nope"}]}]})");
@@ -89,6 +94,18 @@ TEST_F(SceneManagerTest, LoadTakesEffectAtTheEndOfTheFrameAndStartsTheNextFrame)
     log.clear();
     rt->runFrame();
     EXPECT_EQ(log.lines.front(), "one.start");
+}
+
+TEST_F(SceneManagerTest, TheWholeSceneIsActiveBeforeTheFirstAwake) {
+    ASSERT_TRUE(scenes->loadScene("Seek"));
+    rt->runFrame();
+    auto* seeker = rt->world().find("First")->getComponent<fptest::Seeker>();
+    // A later root of the same file is found by path and by tag from the first root's awake.
+    EXPECT_TRUE(seeker->foundPath);
+    EXPECT_TRUE(seeker->foundTag);
+    // An object an awake deactivates gets no calls of its own.
+    EXPECT_EQ(at("hidden.awake"), -1) << ::testing::PrintToString(log.lines);
+    EXPECT_EQ(rt->world().find("Hidden"), nullptr);
 }
 
 TEST_F(SceneManagerTest, SwitchDestroysTheOldSceneButNotItsSurvivors) {
@@ -245,7 +262,7 @@ TEST_F(SceneManagerTest, AFileMayGiveItsSceneANameOfItsOwn) {
     EXPECT_EQ(scenes->activeSceneName(), "DAILY MISSION #2");
     EXPECT_TRUE(errors->contains("this file is the scene 'DAILY MISSION #2'")) << errors->joined();
     EXPECT_EQ(fp::content().sceneNames(),
-              (std::vector<std::string>{"Broken", "DAILY MISSION #1", "DAILY MISSION #2", "NotJson", "One", "Two"}));
+              (std::vector<std::string>{"Broken", "DAILY MISSION #1", "DAILY MISSION #2", "NotJson", "One", "Seek", "Two"}));
 }
 
 }  // namespace

@@ -59,3 +59,38 @@ TEST_F(HelperDeviceTest, AReplacedPluginIsTheOneCalled) {
 
 }  // namespace
 }  // namespace firepost
+
+#include "platform/content.h"
+#include "platform/ui_image.h"
+#include "platform/world.h"
+#include "support/temp_content.h"
+
+namespace {
+
+TEST(HelperShowImage, SetsThePictureAndAlwaysAppliesTheShowFlag) {
+    fptest::TempContent files;
+    files.write("assets/pictures.json", R"({"kind": "Sprite", "assets": [{"name": "Image/head_3"}]})");
+    fp::RuntimeConfig config;
+    config.contentDir = files.dir();
+    fp::Runtime rt(config);
+    std::vector<std::string> logged;
+    rt.log().setSink([&](fp::LogLevel, std::string_view m) { logged.emplace_back(m); });
+    auto* o = rt.world().createObject("Head");
+    auto* image = o->addComponent<fp::Image>();
+
+    firepost::Helper::ShowImage(o, "head_3", false);
+    ASSERT_NE(image->sprite(), nullptr);
+    EXPECT_EQ(image->sprite()->name, "Image/head_3");
+    EXPECT_FALSE(o->activeSelf());
+
+    // A missing picture keeps the old one but still shows or hides the widget.
+    firepost::Helper::ShowImage(o, "no_such_picture", true);
+    EXPECT_EQ(image->sprite()->name, "Image/head_3");
+    EXPECT_TRUE(o->activeSelf());
+
+    // No name at all: nothing is touched.
+    firepost::Helper::ShowImage(o, nullptr, false);
+    EXPECT_TRUE(o->activeSelf());
+}
+
+}  // namespace
