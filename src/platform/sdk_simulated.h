@@ -7,29 +7,18 @@
 
 namespace fp {
 
-class SimulatedAdsSdk : public AdsSdk {
+// The operations that only report (events, progression, dialogs) do nothing, as in the null SDK.
+class SimulatedAdsSdk : public NullAdsSdk {
 public:
     /// How long a simulated advert stays on screen, unscaled seconds.
     explicit SimulatedAdsSdk(double rewardedSeconds = 3.0, double interstitialSeconds = 2.0)
         : rewardedSeconds_(rewardedSeconds), interstitialSeconds_(interstitialSeconds) {}
 
     void initialize() override;
-    void showBanner() override {}
-    void hideBanner() override {}
     void showInterstitial(std::string_view placement, Continuation onClosed) override;
     bool isRewardedVideoReady() override { return !isShowing(); }
     void showRewardedVideo(std::string_view placement, RewardCallback onResult) override;
-    void logEvent(std::string_view, const SdkParams&, bool, bool) override {}
-    void missionStarted(int32_t, const SdkParams&) override {}
-    void missionComplete(const SdkParams&) override {}
-    void missionFailed(const SdkParams&) override {}
-    void miniLevelStarted(int32_t, const SdkParams&) override {}
-    void miniLevelCompleted() override {}
-    void miniLevelFailed() override {}
     ConsentType consentType() override { return ConsentType::UA; }
-    void showPrivacySettings() override {}
-    void showRateUsPopup() override {}
-    void showRateUsFromButton() override {}
     void pump(double unscaledNow) override;
 
     /// True while an advert is on screen (a front end draws the test advert then).

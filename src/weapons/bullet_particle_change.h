@@ -5,11 +5,8 @@
 #include <vector>
 
 #include "platform/component.h"
+#include "platform/content.h"
 #include "platform/fields.h"
-
-namespace fp {
-struct Template;
-}
 
 namespace firepost {
 
@@ -21,8 +18,7 @@ public:
 
     template <class V>
     void visitFields(V& v) {
-        // The effect templates join this list once object templates can be named from content.
-        (void)v;
+        v("mEffects", mEffects);
     }
 
     /// Spawns mEffects[inLvBulletEffect] as a child at this object's position.

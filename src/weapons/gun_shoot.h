@@ -8,6 +8,7 @@
 
 #include "battle/game_configs.h"
 #include "platform/component.h"
+#include "platform/content.h"
 #include "platform/coroutine.h"
 #include "platform/fields.h"
 #include "platform/math.h"
@@ -15,8 +16,7 @@
 
 namespace fp {
 class GameObject;
-struct Template;
-}  // namespace fp
+}
 
 namespace firepost {
 
@@ -46,7 +46,7 @@ public:
 
     template <class V>
     void visitFields(V& v) {
-        // The projectile templates join this list once object templates can be named from content.
+        v("bulletPrefab", bulletPrefab);
         v("bulletParent", bulletParent);
         v("mCamera", mCamera);
         v("mSight", mSight);
@@ -76,19 +76,29 @@ public:
     GunCtr* probe() const;
 
 private:
-    fp::Co followDecision();
-    fp::Co rideStart(float delay);
-    fp::Co cameraStop(float delay);
+    /// 0.05 s after a sniper shot: does the kill camera follow it?
+    fp::Co followDecision(uint32_t shot, bool lastShot);
+    /// After the start delay: the camera starts riding (a missile, or a sniper shot that qualified).
+    fp::Co rideStart(uint32_t shot, float delay, bool isMissile, bool lastShot);
+    fp::Co cameraStop(uint32_t shot, float delay);
     fp::Co snapBack(float delay);
+    /// Slows time down and schedules the camera stop of the ride of `shot`.
+    void beginSlowMotion(uint32_t shot);
     /// The kill-camera setting k (1 camera time, 2 starting scale, 3 recovery, 4 start delay) of the driver.
     float followConfig(int k);
+    /// The level configuration: this rig's, else the driver's; null when neither is set.
+    GameConfigs* levelConfigs();
     /// The projectile of the current shot (child 0 of `bullet`), or null.
     fp::GameObject* projectile() const;
-    void shootMissile(fp::GameObject& holder, bool lastShot);
-    void shootSniper(fp::GameObject& holder);
+    void shootMissile(FireCtr& driver, fp::GameObject& holder, bool lastShot);
+    void shootSniper(fp::GameObject& holder, bool lastShot);
     void setProbeActive(bool on);
 
-    bool lastShot_ = false;  // the shot in play was the last of the allowance
+    // Shots are numbered so that the timed steps of one shot leave a later shot alone: the camera stop of a
+    // shot that is over must not cut the next shot's ride, and a ride never starts for a projectile that has
+    // already landed.
+    uint32_t shot_ = 0;
+    uint32_t landedShot_ = 0;
 };
 
 }  // namespace firepost
