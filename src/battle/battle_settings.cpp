@@ -89,13 +89,6 @@ void applyLoopWeaponAim(BattleSettings& s) {
     }
 }
 
-// Base shots of a sniper or missile battle plus half the weapon's upgrade level; other kinds are unlimited.
-int32_t shotAllowance(int32_t baseShots, int32_t armsType, const GameData& data) {
-    if (armsType == 3) return baseShots + data.Lv_ArmsAndPlane3 / 2;
-    if (armsType == 2) return baseShots + data.Lv_ArmsAndPlane2 / 2;
-    return 0;
-}
-
 void resolveDailyMission(const GameData& data, const PostSceneValues& post, BattleSettings& s) {
     s.kind = BattleKind::DailyMission;
     size_t index = safeIndex(data.mDayIndex, DefaultData::TaskConfigs.size(), "daily mission index");
@@ -148,6 +141,12 @@ void resolveNormalLevel(const GameData& data, const GameConfigs& configs,
 }
 
 }  // namespace
+
+int32_t shotAllowance(int32_t baseShots, int32_t armsType, const GameData& data) {
+    if (armsType == 3) return baseShots + data.Lv_ArmsAndPlane3 / 2;
+    if (armsType == 2) return baseShots + data.Lv_ArmsAndPlane2 / 2;
+    return 0;
+}
 
 float gatlingFireInterval(int32_t level, int32_t armsType) {
     if (armsType == 4) return DefaultData::FIWeapon4;

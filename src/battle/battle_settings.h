@@ -85,6 +85,10 @@ BattleSettings resolveBattleSettings(const GameData& data, const GameConfigs& co
 /// Performs the GameData writes the settings ask for.
 void applyBattleStart(const BattleSettings& settings, GameData& data);
 
+/// Shot allowance of a battle: `baseShots` plus half the weapon's upgrade level for the sniper rifle (2) and the
+/// missile launcher (3); 0 (unlimited) for the other kinds.
+int32_t shotAllowance(int32_t baseShots, int32_t armsType, const GameData& data);
+
 /// Seconds between gatling shots at gatling upgrade level `level` (weapon kind 4 has its own fixed interval).
 float gatlingFireInterval(int32_t level, int32_t armsType);
 

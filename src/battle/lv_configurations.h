@@ -13,13 +13,13 @@
 #include "platform/game_object.h"
 #include "platform/handle.h"
 #include "platform/math.h"
+#include "platform/path.h"
 #include "state/default_data.h"
 
 namespace firepost {
 
-/// A camera path between two waves: the scene object that carries the path. Content names it by path or anchor,
-/// so narrowing this to the rail component's own reference later changes no scene file.
-using CameraPathRef = fp::Ref<fp::GameObject>;
+/// A camera path between two waves. Content names it by the path or anchor of the object that carries it.
+using CameraPathRef = fp::Ref<fp::Path>;
 
 class LvConfigurations : public fp::Component {
 public:

@@ -86,8 +86,8 @@ protected:
     GameData data_;
     GameConfigs configs_;
     std::array<LvConfigurations, 3> variants_;
-    CameraPathRef variantPath_{&makeObject("variant path")};
-    CameraPathRef postPath_{&makeObject("post path")};
+    CameraPathRef variantPath_{makeObject("variant path").addComponent<fp::Path>()};
+    CameraPathRef postPath_{makeObject("post path").addComponent<fp::Path>()};
     PostSceneValues post_;
 };
 

@@ -130,8 +130,8 @@ TEST(LevelConfigsTest, VariantLoadsTablesPathsAndDefenceRows) {
     EXPECT_EQ(variant.bloodObjects, (std::vector<DefaultData::bloodObject>{{1, 20, 10}, {0.5f, 60, 40}}));
     EXPECT_EQ(variant.LevelID, 31);
     EXPECT_EQ(ctx.references, (std::vector<std::string>{
-                                  R"(lv5-1/npc/1.WavePath[0]="Paths/Wave2" (GameObject))",
-                                  R"(lv5-1/npc/1.WavePath[1]="Paths/Wave3" (GameObject))",
+                                  R"(lv5-1/npc/1.WavePath[0]="Paths/Wave2" (Path))",
+                                  R"(lv5-1/npc/1.WavePath[1]="Paths/Wave3" (Path))",
                               }));
 }
 

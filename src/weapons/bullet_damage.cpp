@@ -1,0 +1,20 @@
+#include "weapons/bullet_damage.h"
+
+#include "state/default_data.h"
+
+namespace firepost {
+
+int32_t sniperBulletDamage(int32_t level, int32_t bonus) {
+    const int32_t t = DefaultData::increaseFireIntervalLevel;
+    const int32_t upgrade = level - 1 < t + 1 ? level - 1 : t;
+    return DefaultData::Arms_Damage[1] + upgrade + bonus;
+}
+
+int32_t gatlingBulletDamage(int32_t level, int32_t bonus) {
+    const int32_t t = DefaultData::increaseFireIntervalLevel;
+    // One point per three levels while the fire interval still shrinks, then one per level.
+    const int32_t upgrade = level - 1 < t + 1 ? (level - 1) / 3 : t / 3 + level - t - 1;
+    return DefaultData::Arms_Damage[0] + upgrade + bonus;
+}
+
+}  // namespace firepost

@@ -1,0 +1,58 @@
+#include "weapons/bullet_normal.h"
+
+#include <string>
+
+#include "battle/fire_ctr.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/renderers.h"
+#include "platform/world.h"
+#include "state/game_data.h"
+#include "weapons/bullet_damage.h"
+#include "weapons/bullet_flight.h"
+#include "weapons/post_lookup.h"
+
+namespace firepost {
+
+namespace {
+
+constexpr float kFallOutHeight = -8;
+constexpr double kRemoveAfterFall = 5;
+
+}  // namespace
+
+void bulletNormal::awake() {
+    GameData& data = GameData::instance();
+    damageNum = gatlingBulletDamage(data.Lv_ArmsAndPlane1, data.inLvAddDamageNum);
+    data.damage_Gatling = damageNum;
+    player = findPost(gameObject().world());
+
+    if (mate.empty()) return;
+    const int variant = data.inLvBulletEffect;
+    if (variant < 0 || static_cast<size_t>(variant) >= mate.size()) {
+        fp::logError("weapons: bulletNormal '" + gameObject().name() + "' has no material for bullet effect " +
+                     std::to_string(variant) + " (field mate, " + std::to_string(mate.size()) + " entries)");
+        return;
+    }
+    if (fp::MeshRenderer* mesh = gameObject().getComponentInChildren<fp::MeshRenderer>(true))
+        mesh->material = mate[static_cast<size_t>(variant)];
+}
+
+void bulletNormal::update() {
+    if (!isMoveing) return;
+    fp::Collider* hit = nullptr;
+    fp::Vec3 point{0, 0, 0};
+    if (flyBulletStep(transform(), speeds, hit, point)) {
+        isMoveing = false;
+        bulletImpact(*hit, point, damageNum, player.get());
+        gameObject().world().destroy(&bulletHolder(*this));
+        return;
+    }
+    if (transform().position().y < kFallOutHeight) {
+        isMoveing = false;
+        gameObject().setActive(false);
+        gameObject().world().destroy(&bulletHolder(*this), kRemoveAfterFall);
+    }
+}
+
+}  // namespace firepost

@@ -1,0 +1,57 @@
+#include "weapons/gun_ctr.h"
+
+#include "battle/fire_ctr.h"
+#include "enemies/npc_ctr.h"
+#include "enemies/triggle_ctr.h"
+#include "platform/collider.h"
+#include "platform/game_object.h"
+#include "platform/log.h"
+#include "platform/world.h"
+#include "weapons/post_lookup.h"
+
+namespace firepost {
+
+namespace {
+
+bool firesContinuously(const FireCtr& d) { return d.ArmsType == 1 || d.ArmsType == 4; }
+
+}  // namespace
+
+FireCtr* GunCtr::driver() { return rememberPost(player, *this); }
+
+void GunCtr::setProbeEnabled(bool on) {
+    if (fp::Collider* c = gameObject().getComponent<fp::Collider>()) c->setEnabled(on);
+    else fp::logError("weapons: GunCtr on '" + gameObject().name() + "' has no trigger collider to switch");
+}
+
+bool GunCtr::isProbeEnabled() const {
+    fp::Collider* c = gameObject().getComponent<fp::Collider>();
+    return c && c->enabled();
+}
+
+void GunCtr::onTriggerEnter(fp::Collider& other) {
+    fp::GameObject& target = other.gameObject();
+    NpcCtr* unit = target.getComponent<NpcCtr>();
+    TriggleCtr* zone = unit ? nullptr : target.getComponent<TriggleCtr>();
+    if (!unit && !zone) return;
+    FireCtr* d = driver();
+    if (!d) return;
+    const bool kills = unit ? unit->getKill() : zone->canKilled();
+    const GameConfigs* cfg = d->configs.get();
+    // Without a configuration the level's defaults hold: only killing shots ride, any enemy of the wave.
+    const bool onlyKillingShots = cfg ? cfg->isSnipeFollowLast : true;
+    const bool onlyLastEnemy = cfg ? cfg->SnipeFollowLastNpc : false;
+    canFollow = (kills || !onlyKillingShots) && (!onlyLastEnemy || d->quantityToKill == 1);
+}
+
+void GunCtr::onTriggerStay(fp::Collider& /*other*/) {
+    FireCtr* d = driver();
+    if (d && firesContinuously(*d)) d->doFire(1);
+}
+
+void GunCtr::onTriggerExit(fp::Collider& /*other*/) {
+    FireCtr* d = driver();
+    if (d && firesContinuously(*d)) d->doFire(2);
+}
+
+}  // namespace firepost

@@ -1,0 +1,43 @@
+// The launcher's missile on levels where the kill camera follows missiles. Only what the gun rig hands it is
+// declared here; its flight and blast come with the missile work.
+#pragma once
+
+#include <string_view>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/handle.h"
+#include "platform/particles.h"
+
+namespace fp {
+class GameObject;
+}
+
+namespace firepost {
+
+class FireCtr;
+class GunShoot;
+
+class MissileTest : public fp::Component {
+public:
+    static constexpr std::string_view kTypeName = "MissileTest";
+
+    // Fields in declaration order.
+    fp::Ref<FireCtr> player;                          // the driver, on the object tagged "Player"
+    float speeds = 300;                               // flight speed, units per second of game time
+    bool needMove = true;                             // still flying
+    fp::Ref<fp::ParticleEffect> boomEffect;           // the explosion effect, found at start
+    fp::Ref<fp::GameObject> target1;                  // the blast object, inactive until the explosion
+    std::vector<fp::Ref<fp::GameObject>> mMissileNode;  // visual variants, one per bullet bonus variant
+    fp::Ref<GunShoot> gun;                            // the rig, set by it right after spawning
+    fp::Ref<fp::GameObject> mMissile;                 // the active variant
+
+    template <class V>
+    void visitFields(V& v) {
+        v("speeds", speeds);
+        v("target1", target1);
+        v("mMissileNode", mMissileNode);
+    }
+};
+
+}  // namespace firepost

@@ -1,0 +1,26 @@
+#include "weapons/weapon_components.h"
+
+#include "platform/component.h"
+#include "ui_common/audio_clips_source.h"
+#include "ui_common/audio_manager.h"
+#include "weapons/bullet.h"
+#include "weapons/bullet_normal.h"
+#include "weapons/bullet_particle_change.h"
+#include "weapons/gun_ctr.h"
+#include "weapons/gun_shoot.h"
+#include "weapons/missile_test.h"
+
+namespace firepost {
+
+void registerWeaponComponents() {
+    fp::registerComponent<GunShoot>();
+    fp::registerComponent<GunCtr>();
+    fp::registerComponent<Bullet>();
+    fp::registerComponent<bulletNormal>();
+    fp::registerComponent<BulletParticleChange>();
+    fp::registerComponent<MissileTest>();
+    fp::registerComponent<AudioClipsSource>();
+    fp::registerComponent<AudioManager>();
+}
+
+}  // namespace firepost

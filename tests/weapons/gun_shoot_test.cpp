@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "enemies/npc_ctr.h"
+#include "enemies/triggle_ctr.h"
+#include "weapons/missile_test.h"
+#include "weapons_fixture.h"
+
+namespace weaponstest {
+namespace {
+
+class GunShootTest : public WeaponsFixture {};
+
+TEST_F(GunShootTest, ShotOutsidePlayingSpawnsAndCountsNothing) {
+    buildPost(2);
+    for (EmployeeState state :
+         {EmployeeState::Ready, EmployeeState::Pause, EmployeeState::Ending, EmployeeState::Death}) {
+        GameData::instance().GameState = state;
+        rig->Shoot();
+        frame();
+        EXPECT_EQ(post->shootTimes, 0) << employeeStateName(state);
+        EXPECT_EQ(projectileCount(), 0) << employeeStateName(state);
+        EXPECT_DOUBLE_EQ(timeScale(), 1) << employeeStateName(state);
+    }
+}
+
+TEST_F(GunShootTest, EachKindSpawnsItsProjectileAtTheMuzzleUnderTheParentAndCountsIt) {
+    struct Case {
+        int32_t kind;
+        bool sniper;
+    };
+    for (Case c : {Case{1, false}, Case{2, true}, Case{3, false}, Case{4, false}}) {
+        SCOPED_TRACE(c.kind);
+        startRuntime();
+        buildPost(c.kind);
+        rig->transform().setRotation(fp::eulerToQuat(fp::Vec3(0, 30, 0)));
+        rig->Shoot();
+        ASSERT_EQ(projectileCount(), 1);
+        fp::GameObject* holder = rig->bullet.get();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(holder->transform().parent(), &projectiles->transform());
+        EXPECT_NEAR(glm::distance(holder->transform().position(), rig->transform().position()), 0, 1e-4);
+        EXPECT_NEAR(std::abs(glm::dot(holder->transform().rotation(), rig->transform().rotation())), 1, 1e-5);
+        EXPECT_EQ(post->shootTimes, 1);
+        fp::GameObject* body = projectile();
+        ASSERT_NE(body, nullptr);
+        if (c.sniper) {
+            EXPECT_EQ(body->getComponent<Bullet>()->gun.get(), rig);
+        }
+    }
+}
+
+TEST_F(GunShootTest, MissingProjectileTemplateIsReportedAndNotCounted) {
+    buildPost(3);
+    rig->bulletPrefab.resize(2);
+    rig->Shoot();
+    EXPECT_EQ(post->shootTimes, 0);
+    EXPECT_TRUE(errors->contains("bulletPrefab")) << errors->joined();
+}
+
+// The kill camera of one sniper shot, frame by frame against the time scale.
+TEST_F(GunShootTest, FollowedSniperShotSlowsTimeRidesWithTheBulletAndSnapsBack) {
+    buildPost(2);
+    post->numWave = 1;  // the last shot always rides
+    post->canPlaneMove = false;  // the driver locks the post before it fires
+    rig->Shoot();
+    ASSERT_TRUE(post->isLastShoot());
+    Bullet* bullet = projectile()->getComponent<Bullet>();
+    EXPECT_TRUE(probe->isProbeEnabled());
+
+    // The follow decision comes 0.05 s later; until then the game runs at full speed.
+    frame();
+    EXPECT_DOUBLE_EQ(timeScale(), 1);
+    EXPECT_FALSE(rig->isShooting);
+    frames(2);
+    EXPECT_TRUE(rig->isShooting);
+    EXPECT_TRUE(rig->isFollowReal);
+    EXPECT_FLOAT_EQ(bullet->speedreal, bullet->speedfollow);
+    EXPECT_FLOAT_EQ(static_cast<float>(timeScale()), 0.1f);
+    EXPECT_FALSE(post->canPlaneMove);
+
+    // The ride starts after the start delay and switches the probe off.
+    runGameTime(0.02);
+    ASSERT_TRUE(rig->isShoot);
+    EXPECT_FALSE(probe->isProbeEnabled());
+
+    // Riding: the camera keeps its offset to the bullet, and the time scale grows with the frame's game time,
+    // so it recovers by a constant factor per frame.
+    frame();
+    const fp::Vec3 gap = camera->transform().position() - projectile()->transform().position();
+    for (int i = 0; i < 20; ++i) {
+        const double before = timeScale();
+        frame();
+        EXPECT_NEAR(timeScale(), before * (1 + kFrame * 1.5), 1e-6);
+        EXPECT_NEAR(glm::distance(camera->transform().position() - projectile()->transform().position(), gap), 0, 1e-3);
+    }
+    EXPECT_GT(glm::length(camera->transform().localPosition()), 0.1f);
+    // From 0.1 to 1 takes about 1.5 real seconds.
+    rt->runFor(1.0);
+    EXPECT_LT(timeScale(), 1);
+    rt->runFor(0.5);
+    EXPECT_DOUBLE_EQ(timeScale(), 1);
+
+    // The bullet times out 3 s after it started: the ride ends and the snap-back follows 1.5 s later.
+    runGameTime(3.0 - rt->clock().time() + 0.05);
+    EXPECT_FALSE(rig->isShoot);
+    EXPECT_TRUE(rig->isShooting);
+    runGameTime(1.4);
+    EXPECT_TRUE(rig->isShooting);
+    runGameTime(0.15);
+    EXPECT_FALSE(rig->isShooting);
+    EXPECT_TRUE(post->canPlaneMove);
+    EXPECT_EQ(camera->transform().localPosition(), fp::Vec3(0, 0, 0));
+    EXPECT_EQ(rig->bullet.get(), nullptr);
+}
+
+TEST_F(GunShootTest, BulletLandingDuringTheRecoveryLeavesTheSlowMotionUntilTheSnapBack) {
+    buildPost(2);
+    post->numWave = 1;
+    // The scale grows by 1.5 per second of game time; the slowed bullet (20 units per second of game time) reaches
+    // this wall about 0.2 s of game time into the ride, at a scale near 0.4.
+    makeTarget("wall", fp::Vec3(-7, kMuzzleHeight, 0), fp::Vec3(0.2f, 20, 20));
+    rig->Shoot();
+    Bullet* bullet = projectile()->getComponent<Bullet>();
+    int guard = 0;
+    while (bullet->isMoveing && ++guard < 2000) frame();
+    ASSERT_FALSE(bullet->isMoveing);
+    const double landedAt = timeScale();
+    ASSERT_GT(landedAt, 0.3);
+    ASSERT_LT(landedAt, 0.5);
+    EXPECT_FALSE(rig->isShoot);
+
+    runGameTime(1.45);
+    EXPECT_DOUBLE_EQ(timeScale(), landedAt);
+    EXPECT_TRUE(rig->isShooting);
+    runGameTime(0.1);
+    EXPECT_DOUBLE_EQ(timeScale(), 1);
+    EXPECT_FALSE(rig->isShooting);
+}
+
+TEST_F(GunShootTest, CameraStopsAtTheCameraTimeAndStaysWhereItIs) {
+    buildPost(2);
+    post->numWave = 1;
+    post->CameraStopTime = 0.5f;
+    rig->Shoot();
+    runGameTime(0.3);
+    ASSERT_TRUE(rig->isShoot);
+    runGameTime(0.3);
+    EXPECT_FALSE(rig->isShoot);
+    const fp::Vec3 stoppedAt = camera->transform().position();
+    const double scaleAtStop = timeScale();
+    frames(10);
+    EXPECT_EQ(camera->transform().position(), stoppedAt);
+    EXPECT_DOUBLE_EQ(timeScale(), scaleAtStop);
+    // The bullet is still flying: the rig waits for it.
+    EXPECT_TRUE(projectile()->getComponent<Bullet>()->isMoveing);
+    EXPECT_TRUE(rig->isShooting);
+}
+
+// What the probe saw decides whether a sniper shot rides.
+enum class InProbe { Nothing, Unit, HitZone, Scenery };
+
+struct RideCase {
+    const char* name;
+    InProbe inProbe;
+    bool onlyKillingShots;  // GameConfigs.isSnipeFollowLast
+    bool onlyLastEnemy;     // GameConfigs.SnipeFollowLastNpc
+    int32_t quantityToKill;
+    bool lastShot;
+    bool rides;
+};
+
+class SniperRideDecision : public WeaponsFixture, public ::testing::WithParamInterface<RideCase> {};
+
+TEST_P(SniperRideDecision, FollowsOnlyQualifiedOrLastShots) {
+    const RideCase& c = GetParam();
+    buildPost(2);
+    cfg->isSnipeFollowLast = c.onlyKillingShots;
+    cfg->SnipeFollowLastNpc = c.onlyLastEnemy;
+    post->quantityToKill = c.quantityToKill;
+    post->numWave = c.lastShot ? 1 : 10;
+    post->canPlaneMove = false;
+    if (c.inProbe != InProbe::Nothing) {
+        // A target in the line of fire, beyond the bullet's first frames.
+        fp::GameObject* target = makeTarget("target", fp::Vec3(-150, kMuzzleHeight, 0), fp::Vec3(1, 1, 1), "man");
+        if (c.inProbe == InProbe::Unit) target->addComponent<NpcCtr>()->NumberofInjuries = 1000;
+        if (c.inProbe == InProbe::HitZone) target->addComponent<TriggleCtr>();
+    }
+    rig->Shoot();
+    Bullet* bullet = projectile()->getComponent<Bullet>();
+    runGameTime(0.1);
+    EXPECT_EQ(rig->isFollowReal, c.rides);
+    EXPECT_EQ(rig->isShoot, c.rides);
+    EXPECT_TRUE(rig->isShooting);
+    EXPECT_FALSE(probe->isProbeEnabled());
+    if (c.rides) {
+        EXPECT_LT(timeScale(), 0.2);
+        EXPECT_FALSE(post->canPlaneMove);
+        EXPECT_FLOAT_EQ(bullet->speedreal, bullet->speedfollow);
+    } else {
+        EXPECT_DOUBLE_EQ(timeScale(), 1);
+        EXPECT_TRUE(post->canPlaneMove);
+        EXPECT_FLOAT_EQ(bullet->speedreal, bullet->speed);
+    }
+}
+
+// Units here never die from one shot (their damage model is not part of this test), so "killing shots only"
+// means no ride unless the shot is the last.
+INSTANTIATE_TEST_SUITE_P(
+    Probe, SniperRideDecision,
+    ::testing::Values(RideCase{"EmptyProbe", InProbe::Nothing, true, false, 3, false, false},
+                      RideCase{"EmptyProbeLastShot", InProbe::Nothing, true, false, 3, true, true},
+                      RideCase{"SurvivingUnitKillingShotsOnly", InProbe::Unit, true, false, 3, false, false},
+                      RideCase{"UnitAnyShot", InProbe::Unit, false, false, 3, false, true},
+                      RideCase{"HitZoneAnyShot", InProbe::HitZone, false, false, 3, false, true},
+                      RideCase{"SceneryAnyShot", InProbe::Scenery, false, false, 3, false, false},
+                      RideCase{"LastEnemyOnlyTwoLeft", InProbe::Unit, false, true, 2, false, false},
+                      RideCase{"LastEnemyOnlyOneLeft", InProbe::Unit, false, true, 1, false, true},
+                      RideCase{"LastEnemyOnlyLastShot", InProbe::Unit, false, true, 2, true, true}),
+    [](const ::testing::TestParamInfo<RideCase>& p) { return std::string(p.param.name); });
+
+TEST_F(GunShootTest, EveryNthFollowedMissileRidesAndSoDoesTheLast) {
+    buildPost(3);
+    cfg->isMissileFollow = true;
+    cfg->MissileFollowTimes = 3;
+    post->numWave = 7;
+    std::vector<int> rode;
+    for (int shot = 1; shot <= 7; ++shot) {
+        post->canPlaneMove = false;
+        rig->Shoot();
+        EXPECT_EQ(projectile()->getComponent<MissileTest>()->gun.get(), rig) << shot;
+        EXPECT_TRUE(rig->isShooting) << shot;
+        EXPECT_FALSE(sight->activeSelf()) << shot;
+        const bool slowed = timeScale() < 1;
+        EXPECT_EQ(post->canPlaneMove, !slowed) << shot;
+        runGameTime(0.1);
+        EXPECT_EQ(rig->isShoot, slowed) << shot;
+        if (slowed) rode.push_back(shot);
+        // What the missile does when it explodes.
+        rig->isShoot = false;
+        rig->stopShootDelay(0);
+        frames(2);
+        EXPECT_FALSE(rig->isShooting) << shot;
+        EXPECT_DOUBLE_EQ(timeScale(), 1) << shot;
+        EXPECT_TRUE(sight->activeSelf()) << shot;  // a missile level in play shows its sight again
+    }
+    EXPECT_EQ(rode, (std::vector<int>{3, 6, 7}));
+}
+
+TEST_F(GunShootTest, MissilesWithoutTheFollowSettingReleaseThePostAtOnce) {
+    buildPost(3);
+    post->numWave = 1;
+    post->canPlaneMove = false;
+    rig->Shoot();
+    EXPECT_TRUE(post->canPlaneMove);
+    EXPECT_FALSE(rig->isShooting);
+    runGameTime(0.1);
+    EXPECT_FALSE(rig->isShoot);
+    EXPECT_DOUBLE_EQ(timeScale(), 1);
+}
+
+TEST_F(GunShootTest, AnEarlierShotsCameraStopDoesNotCutALaterRide) {
+    buildPost(2);
+    cfg->isSnipeFollowLast = false;
+    makeTarget("unit", fp::Vec3(-150, kMuzzleHeight, 0), fp::Vec3(1, 1, 1), "man")->addComponent<NpcCtr>();
+    // The first followed bullet lands on a wall soon after the ride starts.
+    fp::GameObject* wall = makeTarget("wall", fp::Vec3(-5, kMuzzleHeight, 0), fp::Vec3(0.2f, 20, 20));
+    const double firstShotAt = rt->clock().time();
+    rig->Shoot();
+    runGameTime(0.2);
+    ASSERT_TRUE(rig->isFollowReal);
+    ASSERT_FALSE(projectile()->getComponent<Bullet>()->isMoveing);
+    runGameTime(1.5);
+    ASSERT_FALSE(rig->isShooting) << "the first shot's snap-back is over";
+    rt->world().destroy(wall);
+    frame();
+    // The second shot rides past the time the first one's camera stop (3 s after it) was due.
+    rig->Shoot();
+    runGameTime(0.1);
+    ASSERT_TRUE(rig->isShoot);
+    runGameTime(3.3 - (rt->clock().time() - firstShotAt));
+    EXPECT_TRUE(rig->isShoot);
+    EXPECT_TRUE(projectile()->getComponent<Bullet>()->isMoveing);
+}
+
+TEST_F(GunShootTest, NoRideStartsForABulletThatLandedBeforeTheStartDelay) {
+    buildPost(2);
+    post->numWave = 1;
+    makeTarget("wall", fp::Vec3(-0.5f, kMuzzleHeight, 0), fp::Vec3(0.2f, 20, 20));
+    rig->Shoot();
+    runGameTime(0.1);
+    EXPECT_FALSE(rig->isShoot);
+    // The snap-back still restores the game.
+    runGameTime(1.0);
+    EXPECT_FALSE(rig->isShooting);
+    EXPECT_DOUBLE_EQ(timeScale(), 1);
+    frames(3);
+    EXPECT_DOUBLE_EQ(timeScale(), 1);
+}
+
+TEST_F(GunShootTest, InitStateShowsTheFlashOfTheSniperOrTheLauncher) {
+    struct Case {
+        int32_t kind;
+        bool launcherFlash, sniperFlash;
+    };
+    for (Case c : {Case{1, false, false}, Case{2, false, true}, Case{3, true, false}}) {
+        SCOPED_TRACE(c.kind);
+        startRuntime();
+        buildPost(c.kind);
+        fp::GameObject* launch = rt->world().createObject("launchFlash");
+        fp::GameObject* juji = rt->world().createObject("muzzleFlash");
+        launch->setActive(false);
+        juji->setActive(false);
+        rig->MissileEffect = launch->addComponent<fp::ParticleEffect>();
+        rig->jujiEffect = juji->addComponent<fp::ParticleEffect>();
+        rig->initState();
+        EXPECT_EQ(launch->activeSelf(), c.launcherFlash);
+        EXPECT_EQ(juji->activeSelf(), c.sniperFlash);
+    }
+}
+
+}  // namespace
+}  // namespace weaponstest
