@@ -18,15 +18,16 @@ struct ClampCase {
 
 TEST(FireCtrClampAngle, WrapsOnceThenClamps) {
     const ClampCase cases[] = {
-        {370, -20, 20, 10},   // 370 - 360
-        {-400, -20, 20, -20}, // -400 + 360 = -40, clamped
+        {370, -20, 20, 10},       // 370 - 360
+        {-400, -20, 20, -20},     // -400 + 360 = -40, clamped
         {15, -20, 20, 15},
         {25, -20, 20, 20},
         {-725, -400, 400, -365},  // one wrap only
         {360, -400, 400, 360},    // the wrap needs more than 360
     };
     for (const ClampCase& c : cases)
-        EXPECT_EQ(FireCtr::ClampAngle(c.angle, c.min, c.max), c.expected) << c.angle << " in " << c.min << ".." << c.max;
+        EXPECT_EQ(FireCtr::ClampAngle(c.angle, c.min, c.max), c.expected)
+            << c.angle << " in " << c.min << ".." << c.max;
 }
 
 TEST_F(FireCtrAimTest, TouchOnAWidgetTaggedUIDoesNotReachTheBattlefield) {
