@@ -6,6 +6,7 @@
 #include "scenes/clear_scene_data.h"
 #include "scenes/loading_controller.h"
 #include "ui_common/breadcrumbs_handler.h"
+#include "ui_common/ui_common_components.h"
 
 namespace firepost {
 
@@ -15,6 +16,7 @@ void registerGameComponents() {
     fp::registerComponent<Loading_Controller>();
     fp::registerComponent<ClearSceneData>();
     registerBattleComponents();
+    registerUiCommonComponents();
 }
 
 }  // namespace firepost
