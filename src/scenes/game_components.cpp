@@ -1,6 +1,7 @@
 #include "scenes/game_components.h"
 
 #include "battle/battle_components.h"
+#include "enemies/enemy_components.h"
 #include "platform/component.h"
 #include "platform/engine_components.h"
 #include "scenes/clear_scene_data.h"
@@ -19,6 +20,7 @@ void registerGameComponents() {
     registerBattleComponents();
     registerWeaponComponents();
     registerUiCommonComponents();
+    registerEnemyComponents();
 }
 
 }  // namespace firepost
