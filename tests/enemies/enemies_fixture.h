@@ -335,6 +335,11 @@ protected:
         while (rt->clock().time() + 1e-9 < until) frame();
     }
 
+    /// Runs frames until the scaled game time reaches `time`.
+    void runUntil(double time) {
+        while (rt->clock().time() + 1e-9 < time) frame();
+    }
+
     /// Voices of shared clip `slot` started on the source of object `source`.
     int played(int slot, const std::string& source) const {
         int n = 0;
