@@ -7,6 +7,7 @@
 #include "scenes/loading_controller.h"
 #include "ui_common/breadcrumbs_handler.h"
 #include "weapons/weapon_components.h"
+#include "ui_common/ui_common_components.h"
 
 namespace firepost {
 
@@ -17,6 +18,7 @@ void registerGameComponents() {
     fp::registerComponent<ClearSceneData>();
     registerBattleComponents();
     registerWeaponComponents();
+    registerUiCommonComponents();
 }
 
 }  // namespace firepost
