@@ -115,6 +115,15 @@ TEST_F(PostContentTest, DraggingOntoATargetFiresTheGatlingAlongTheAim) {
     // At 0.13 s a shot, more than a second of contact fires several; each bullet lands on the target at once.
     EXPECT_GE(p.shootTimes, 6);
     EXPECT_GE(inFlight, 1);
+    // The ground sight sits where the aim meets the ground, sized by its distance (1 at 110 m).
+    fp::GameObject* rig = find("FiringPost/PostRoot/Player/Sight/Pivot/Rig");
+    fp::GameObject* marker = find("FiringPost/PostRoot/Player/Sight/MarkerFrame/Marker");
+    ASSERT_TRUE(rig && marker);
+    const fp::Vec3 spot = marker->transform().position();
+    EXPECT_NEAR(spot.y, 0, 1e-3);
+    EXPECT_NEAR(std::atan2(spot.x, spot.z) * 180 / 3.14159265f, p.x1, 0.2f);
+    const float distance = glm::distance(spot, rig->transform().position());
+    EXPECT_NEAR(marker->transform().getChild(1)->localScale().x, distance / 110, 0.006f);
 
     run(0.3);
     EXPECT_FALSE(p.isDoAttack());
