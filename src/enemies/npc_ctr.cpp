@@ -358,7 +358,9 @@ void NpcCtr::update() {
 
     // 7. Pinning.
     const bool pinnable = npcStates != 1 && npcStates != 3;
-    if (pinnable && (!isalive || (isDoStrikeBack && curNpcType == kSoldier))) self.setPosition(lastDiedPos);
+    // Writing an unchanged position would still make physics push the unit's colliders again.
+    if (pinnable && (!isalive || (isDoStrikeBack && curNpcType == kSoldier)) && self.position() != lastDiedPos)
+        self.setPosition(lastDiedPos);
 }
 
 void NpcCtr::disableGuide() {
