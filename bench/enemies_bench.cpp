@@ -4,16 +4,13 @@
 // 1 000 bullets). The templates are written from this file into a temporary folder.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
-
-#include <unistd.h>
 
 #include "battle/fire_ctr.h"
 #include "battle/game_configs.h"
 #include "battle_ui/ui_ctr.h"
+#include "bench_content_folder.h"
 #include "enemies/bullet_npc.h"
 #include "enemies/npc_ctr.h"
 #include "platform/animator.h"
@@ -41,29 +38,8 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr float kBulletSpeed = 300;
 constexpr float kBulletStep = kBulletSpeed * static_cast<float>(kFrame);
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "firepost-enemies-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-    }
-    const std::filesystem::path& dir() const { return dir_; }
-    void write(const std::string& relative, const std::string& text) const {
-        std::filesystem::path file = dir_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
-
-private:
-    std::filesystem::path dir_;
-};
-
 struct EnemyBattle {
-    TempFolder files;
+    fpbench::TempFolder files{"firepost-enemies-bench"};
     std::unique_ptr<fp::Runtime> rt;
     fp::AnimatorController states;
     FireCtr* post = nullptr;
@@ -82,10 +58,7 @@ struct EnemyBattle {
               {"name": "Fill", "components": [{"type": "RectTransform"}, {"type": "Image", "fields": {"type": 3}}]}]},
             {"name": "Badges", "active": false, "children": [{"name": "b0"}, {"name": "b1"}, {"name": "b2"},
                                                               {"name": "b3"}]}]})");
-        std::string clips = R"({"kind": "AudioClip", "assets": [)";
-        for (int i = 0; i < 15; ++i)
-            clips += (i ? ", " : "") + std::string(R"({"name": "clip)") + std::to_string(i) + R"(", "length": 0.2})";
-        files.write("assets/clips.json", clips + "]}");
+        files.writeBattleClips();
 
         fp::RuntimeConfig config;
         config.contentDir = files.dir();
