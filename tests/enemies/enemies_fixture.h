@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,8 +57,22 @@ protected:
     fp::GameObject* marker = nullptr;
     fp::GameObject* units = nullptr;
 
+    /// Set before SetUp runs (in the test fixture's constructor) to build over the shipped content folder
+    /// instead of the test templates.
+    bool shippedContent = false;
+
     void SetUp() override {
         registerGameComponents();
+        if (shippedContent) {
+            std::filesystem::copy(std::filesystem::path(FIREPOST_SOURCE_DIR) / "content", files.dir(),
+                                  std::filesystem::copy_options::recursive);
+        } else {
+            writeTestTemplates();
+        }
+        startRuntime();
+    }
+
+    void writeTestTemplates() {
         files.write("templates/HealthBar.json", R"json({
             "components": [{"type": "RectTransform"}],
             "children": [
@@ -73,7 +88,9 @@ protected:
                 {"name": "Fill", "components": [{"type": "Image", "fields": {"type": 3}}]}]}]})json");
         files.write("templates/Tracer.json", R"json({"components": [{"type": "bulletNpc", "fields": {"speed": 40}}]})json");
         files.write("templates/HitFire.json", R"json({"components": [{"type": "ParticleEffect"}]})json");
+    }
 
+    void startRuntime() {
         fp::RuntimeConfig config;
         config.contentDir = files.dir();
         config.fixedFrameTime = kFrame;
