@@ -86,7 +86,8 @@ protected:
             "children": [{"name": "Bar", "children": [
                 {"name": "Trail", "components": [{"type": "Image", "fields": {"type": 3}}]},
                 {"name": "Fill", "components": [{"type": "Image", "fields": {"type": 3}}]}]}]})json");
-        files.write("templates/Tracer.json", R"json({"components": [{"type": "bulletNpc", "fields": {"speed": 40}}]})json");
+        files.write("templates/Tracer.json",
+                    R"json({"components": [{"type": "bulletNpc", "fields": {"speed": 40}}]})json");
         files.write("templates/HitFire.json", R"json({"components": [{"type": "ParticleEffect"}]})json");
     }
 

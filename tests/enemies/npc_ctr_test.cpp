@@ -34,7 +34,8 @@ TEST_P(Reward, IsWorkedOutInSinglePrecisionAndRoundedUp) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Reward,
-    ::testing::Values(RewardCase{"soldier", 1, 5, 1, 1, true, 100}, RewardCase{"gangster_bonus", 7, 5, 1.5f, 2, true, 150},
+    ::testing::Values(RewardCase{"soldier", 1, 5, 1, 1, true, 100},
+                      RewardCase{"gangster_bonus", 7, 5, 1.5f, 2, true, 150},
                       RewardCase{"canoe", 6, 5, 1.5f, 3, true, 300},
                       // 0.2 x 100 x 25 (sniper factor)
                       RewardCase{"aircraft_sniper", 2, 100, 1, 2, true, 500},
@@ -44,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RewardCase{"vehicle_rounded_up", 5, 11, 1, 1, true, 3},
                       // 0.2 x 7 = 1.4000001 in single precision, x 1 x 1.3 = 1.82: rounds up to 2
                       RewardCase{"warship_small", 3, 7, 1.3f, 1, true, 2},
-                      RewardCase{"hostage", 8, 5, 1, 1, true, 0}, RewardCase{"not_a_task_target", 1, 5, 1, 1, false, 0}),
+                      RewardCase{"hostage", 8, 5, 1, 1, true, 0},
+                      RewardCase{"not_a_task_target", 1, 5, 1, 1, false, 0}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(Units, TheTargetSearchSkipsHostagesTheDeadTheInactiveAndPlainUnits) {

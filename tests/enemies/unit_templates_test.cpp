@@ -51,7 +51,7 @@ TEST_P(EveryTemplate, SetsUpFightsAndDiesAsItsKindExpects) {
     npc->underAttackReal(npc->NumberofInjuries, 1);
     EXPECT_FALSE(npc->isalive);
     EXPECT_EQ(post->numKilled, c.kills);
-    EXPECT_EQ(post->killInfos[static_cast<size_t>(c.category - 1)].killnum >= 1, true);
+    EXPECT_GE(post->killInfos[static_cast<size_t>(c.category - 1)].killnum, 1);
     EXPECT_FALSE(npc->targetUI->activeSelf());
     runGameTime(2.5);
     EXPECT_EQ(npc->bloodUI.get(), nullptr);
@@ -61,8 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Shipped, EveryTemplate,
                          ::testing::Values(TemplateCase{"Soldier", "", 1, 1, 1},
                                            TemplateCase{"GangsterWithHostage", "Gangster", 7, 1, 1},
                                            TemplateCase{"FighterPlane", "", 2, 3, 1},
-                                           TemplateCase{"BomberPlane", "", 4, 3, 1}, TemplateCase{"Warship", "", 3, 2, 1},
-                                           TemplateCase{"ArmedVehicle", "", 5, 3, 1}, TemplateCase{"Canoe", "", 6, 3, 3}),
+                                           TemplateCase{"BomberPlane", "", 4, 3, 1},
+                                           TemplateCase{"Warship", "", 3, 2, 1},
+                                           TemplateCase{"ArmedVehicle", "", 5, 3, 1},
+                                           TemplateCase{"Canoe", "", 6, 3, 3}),
                          [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(ShippedUnits, ASoldiersAlertZonesFlankItWithoutShieldingItsBodyOrHead) {
