@@ -4,9 +4,6 @@ namespace fp {
 
 std::string Text::displayedText() const { return richText_ ? stripRichText(text_) : text_; }
 
-namespace {
-
-// True when `tag` (the text between '<' and '>') is one of the formatting tags.
 bool isFormattingTag(std::string_view tag) {
     if (!tag.empty() && tag.front() == '/') {
         tag.remove_prefix(1);
@@ -17,8 +14,6 @@ bool isFormattingTag(std::string_view tag) {
         if (tag.size() > withValue.size() && tag.substr(0, withValue.size()) == withValue) return true;
     return tag.size() > 5 && tag.substr(0, 5) == "quad " && tag.back() == '/';
 }
-
-}  // namespace
 
 std::string stripRichText(std::string_view text) {
     std::string out;

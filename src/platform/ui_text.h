@@ -57,6 +57,9 @@ private:
     bool richText_ = true;
 };
 
+/// True when `tag`, the text between '<' and '>', is one of the formatting tags stripRichText removes.
+bool isFormattingTag(std::string_view tag);
+
 /// Removes the formatting tags <b>, <i>, <size=...>, <color=...>, <material=...> and their closing forms, and
 /// <quad .../>; anything else in angle brackets stays as written.
 std::string stripRichText(std::string_view text);

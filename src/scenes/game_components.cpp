@@ -6,6 +6,7 @@
 #include "scenes/clear_scene_data.h"
 #include "scenes/loading_controller.h"
 #include "ui_common/breadcrumbs_handler.h"
+#include "ui_common/ui_common_components.h"
 #include "weapons/weapon_components.h"
 
 namespace firepost {
@@ -17,6 +18,7 @@ void registerGameComponents() {
     fp::registerComponent<ClearSceneData>();
     registerBattleComponents();
     registerWeaponComponents();
+    registerUiCommonComponents();
 }
 
 }  // namespace firepost
