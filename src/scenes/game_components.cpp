@@ -1,6 +1,7 @@
 #include "scenes/game_components.h"
 
 #include "battle/battle_components.h"
+#include "battle_ui/battle_ui_components.h"
 #include "platform/component.h"
 #include "platform/engine_components.h"
 #include "scenes/clear_scene_data.h"
@@ -17,6 +18,7 @@ void registerGameComponents() {
     fp::registerComponent<Loading_Controller>();
     fp::registerComponent<ClearSceneData>();
     registerBattleComponents();
+    registerBattleUiComponents();
     registerWeaponComponents();
     registerUiCommonComponents();
 }
