@@ -66,6 +66,7 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     config.dataDir = dir.dir;
     app.runtime_ = std::make_unique<fp::Runtime>(config);
     fp::Runtime& rt = *app.runtime_;
+    if (options.level) opened.store->setInt("CurLevel", *options.level);
     rt.setPrefs(std::move(opened.store));
     rt.setWallClock(std::move(clock));
     std::unique_ptr<fp::AdsSdk> ads = std::make_unique<fp::SimulatedAdsSdk>();
@@ -86,6 +87,11 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     }
 
     registerGameComponents();
+    if (options.autoplay) {
+        app.bot_ = std::make_unique<LevelBot>(
+            *options.autoplay, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); },
+            [self = &app] { self->quit(); });
+    }
     auto& scenes = rt.system<fp::SceneManager>();
     GameApp* self = &app;
     scenes.addSceneLoadedListener([self](const std::string& name) { self->trace("scene " + name); });
@@ -115,6 +121,7 @@ void GameApp::trace(const std::string& line) {
 }
 
 void GameApp::runFrame() {
+    if (bot_) bot_->beforeFrame();
     runtime_->runFrame();
     ++framesRun_;
 }

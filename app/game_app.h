@@ -7,6 +7,7 @@
 #include <string>
 
 #include "options.h"
+#include "level_bot.h"
 #include "platform/runtime.h"
 
 namespace firepost {
@@ -34,12 +35,14 @@ public:
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     int64_t framesRun() const { return framesRun_; }
+    LevelBot* bot() { return bot_.get(); }
 
 private:
     GameApp() = default;
     AppOptions options_;
     std::unique_ptr<fp::Runtime> runtime_;
     std::function<void(const std::string&)> traceSink_;
+    std::unique_ptr<LevelBot> bot_;
     int64_t framesRun_ = 0;
     bool quitRequested_ = false;
 };

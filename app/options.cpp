@@ -68,6 +68,14 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
         } else if (flag == "--script") {
             if (!value(v)) return r;
             o.script = std::filesystem::path(std::string(v));
+        } else if (flag == "--autoplay" || flag == "--level") {
+            if (!value(v)) return r;
+            int32_t n = 0;
+            if (!parseInteger<int32_t>(v, n, 1)) {
+                r.error = std::string(flag) + " expects a positive integer, got '" + std::string(v) + "'";
+                return r;
+            }
+            (flag == "--autoplay" ? o.autoplay : o.level) = n;
         } else if (flag == "--now") {
             if (!value(v)) return r;
             o.now = std::string(v);
@@ -93,6 +101,8 @@ std::string usageText(std::string_view program) {
            "  --trace               print one line per event (scene loads, battle states)\n"
            "  --now TIME            run as if at TIME (2026-12-23T10:00:00 local, or Unix seconds)\n"
            "  --debug-build         the debug plug-in stand-in reports a debug build\n"
+           "  --autoplay N          let the bot play N level results, then stop\n"
+           "  --level N             store N as the player's level before starting (development aid)\n"
            "  --validate-content    check every content file and exit\n"
            "  --help                show this text\n";
 }

@@ -32,6 +32,10 @@ struct AppOptions {
     std::optional<std::string> now;
     /// The desktop stand-in for the native debug plug-in answers "debug build" with this.
     bool debugBuild = false;
+    /// Play this many level results with the bot, then stop.
+    std::optional<int> autoplay;
+    /// Store this level as the player's level before the start-up runs (a development aid).
+    std::optional<int32_t> level;
     bool help = false;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/particles.h"
 
+#include "platform/world.h"
+
 #include <algorithm>
 
 namespace fp {
@@ -55,7 +57,9 @@ void ParticleEffect::advance(double dt) {
     } else {
         fade_ -= dt;
     }
-    if (fade_ <= kTimeSlack) end();
+    if (fade_ > kTimeSlack) return;
+    end();
+    if (destroyWhenDone) Runtime::current().world().destroy(&gameObject());
 }
 
 void ParticleEffectSystem::animate(double scaledDt, double /*unscaledDt*/) {

@@ -29,6 +29,8 @@ public:
     /// How long particles live once emitted, seconds (0 or more): the effect stays playing this long after
     /// emission ends.
     float lifetime = 0;
+    /// Destroys the effect's object once it has finished playing by itself (a spent impact or blast effect).
+    bool destroyWhenDone = false;
 
     template <class V>
     void visitFields(V& v) {
@@ -36,6 +38,7 @@ public:
         v("loop", loop);
         v("playOnAwake", playOnAwake);
         v("lifetime", lifetime);
+        v("destroyWhenDone", destroyWhenDone);
     }
 
     /// Starts emitting (see the top of this file).

@@ -13,7 +13,7 @@ firepost::OptionsResult parse(std::vector<std::string_view> args) { return parse
 TEST(Options, ReadsEveryFlag) {
     auto r = parse({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--frames", "600", "--scene",
                     "DAILY MISSION #1", "--analytics-log", "a.jsonl", "--script", "s.txt", "--trace", "--now",
-                    "2026-12-23T10:00:00", "--debug-build", "--validate-content"});
+                    "2026-12-23T10:00:00", "--debug-build", "--validate-content", "--autoplay", "3", "--level", "8"});
     ASSERT_TRUE(r.ok()) << r.error;
     auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -27,6 +27,8 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(*o.now, "2026-12-23T10:00:00");
     EXPECT_TRUE(o.debugBuild);
     EXPECT_TRUE(o.validateContent);
+    EXPECT_EQ(*o.autoplay, 3);
+    EXPECT_EQ(*o.level, 8);
 }
 
 TEST(Options, DefaultsWithoutFlags) {
@@ -51,6 +53,8 @@ TEST(Options, BadInputNamesTheFlag) {
         {{"--seed", "-3"}, "--seed expects a non-negative integer"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value"},
         {{"--headless", "extra"}, "unknown option 'extra'"},
+        {{"--autoplay", "0"}, "--autoplay expects a positive integer"},
+        {{"--level", "x"}, "--level expects a positive integer"},
     };
     for (const auto& c : cases) {
         auto r = parse(c.args);

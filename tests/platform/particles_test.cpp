@@ -119,3 +119,26 @@ TEST(ParticleEffect, RunsOnScaledTime) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ParticleEffectDestroy, ASpentEffectCanTakeItsObjectWithIt) {
+    fp::Runtime rt;
+    auto* keep = rt.world().createObject("keep");
+    auto* spent = rt.world().createObject("spent");
+    for (auto* o : {keep, spent}) {
+        auto* e = o->addComponent<fp::ParticleEffect>();
+        e->duration = 0.2f;
+        e->lifetime = 0.1f;
+        e->destroyWhenDone = o == spent;
+        e->play();
+    }
+    fp::Ref<fp::GameObject> keepRef(keep), spentRef(spent);
+    rt.runFor(0.25);
+    EXPECT_TRUE(spentRef);  // still fading
+    rt.runFor(0.1);
+    EXPECT_FALSE(spentRef);
+    EXPECT_TRUE(keepRef);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+#include "level_bot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/fire_ctr.h"
+#include "battle/game_configs.h"
+#include "enemies/npc_ctr.h"
+#include "platform/collider.h"
+#include "platform/input.h"
+#include "platform/runtime.h"
+#include "platform/scene_manager.h"
+#include "platform/world.h"
+#include "state/game_data.h"
+
+namespace firepost {
+
+namespace {
+
+// Where the finger rests: the middle of the battlefield, clear of the HUD's corners and bars.
+constexpr fp::Vec2 kRest{375, 600};
+// Largest drag in one frame, pixels: a person's quick swipe.
+constexpr float kMaxDragPerFrame = 120;
+// The aim counts as on target within this many degrees.
+constexpr float kOnTarget = 0.35f;
+// Scenes the game only passes through.
+bool isTransit(const std::string& scene) { return scene.empty() || scene == "Startup" || scene == "ClearScene"; }
+
+fp::Vec3 targetPoint(NpcCtr& unit) {
+    if (auto* collider = unit.gameObject().getComponentInChildren<fp::Collider>()) return collider->bounds().center;
+    return unit.transform().position();
+}
+
+}  // namespace
+
+fp::Vec2 LevelBot::aimAt(const FireCtr& post, fp::Vec3 point) {
+    fp::GameObject* rig = post.carmerMoveNode.get();
+    if (!rig) return {post.x, post.y};
+    fp::Vec3 dir = point - rig->transform().position();
+    if (fp::Transform* parent = rig->transform().parent()) dir = glm::inverse(parent->rotation()) * dir;
+    float horizontal = std::sqrt(dir.x * dir.x + dir.z * dir.z);
+    // The rig turns by yaw about Y, then pitch about X; a positive pitch looks down.
+    return {glm::degrees(std::atan2(dir.x, dir.z)), -glm::degrees(std::atan2(dir.y, horizontal))};
+}
+
+NpcCtr* LevelBot::chooseTarget(const FireCtr& post) const {
+    NpcCtr* best = nullptr;
+    float bestAngle = 1e9f;
+    for (NpcCtr* unit : fp::Runtime::current().world().findComponents<NpcCtr>()) {
+        if (!unit->canBeTarget()) continue;
+        fp::Vec2 aim = aimAt(post, targetPoint(*unit));
+        // Nearest in aim: the least turning, so the bot sweeps along a wave rather than across it.
+        float angle = std::abs(aim.x - post.x) + std::abs(aim.y - post.y);
+        if (angle < bestAngle) {
+            bestAngle = angle;
+            best = unit;
+        }
+    }
+    return best;
+}
+
+void LevelBot::onResult(bool win) {
+    ++seen_;
+    resultOpen_ = true;
+    lastWin_ = win;
+    resultFrames_ = 0;
+}
+
+void LevelBot::beforeFrame() {
+    auto& rt = fp::Runtime::current();
+    auto& scenes = rt.system<fp::SceneManager>();
+    const std::string& scene = scenes.activeSceneName();
+    if (scene != lastScene_) {
+        lastScene_ = scene;
+        framesInScene_ = 0;
+        pointerDown_ = false;
+        resultOpen_ = false;
+    }
+    ++framesInScene_;
+    if (scenes.isLoading() || isTransit(scene)) return;
+    if (seen_ >= wanted_ && !resultOpen_) {
+        stop_();
+        return;
+    }
+    auto posts = rt.world().findComponents<FireCtr>();
+    if (posts.empty()) {
+        // Give a scene a moment to set itself up before deciding there is nothing to do in it.
+        if (framesInScene_ > 60) {
+            say_("bot: scene '" + scene + "' has nothing the bot can play yet; stopping after " +
+                 std::to_string(seen_) + " result(s)");
+            stop_();
+        }
+        return;
+    }
+    if (resultOpen_) {
+        pressOn();
+        return;
+    }
+    playBattle(*posts.front());
+}
+
+void LevelBot::playBattle(FireCtr& post) {
+    fp::Input& input = fp::Input::current();
+    if (GameData::instance().GameState != EmployeeState::Playing) {
+        if (pointerDown_) {
+            input.queueUp();
+            pointerDown_ = false;
+        }
+        return;
+    }
+    if (waitFrames_ > 0) {
+        --waitFrames_;
+        return;
+    }
+    NpcCtr* target = chooseTarget(post);
+    if (!target) {
+        if (pointerDown_) {
+            input.queueUp();
+            pointerDown_ = false;
+        }
+        return;
+    }
+    if (!pointerDown_) {
+        pointer_ = kRest;
+        input.queueDown(pointer_);
+        pointerDown_ = true;
+        settledFrames_ = 0;
+        return;
+    }
+    fp::Vec2 aim = aimAt(post, targetPoint(*target));
+    float yawError = aim.x - post.x, pitchError = aim.y - post.y;
+    // The post turns by (pixels x 0.1) x speed x 0.02 degrees per frame of drag.
+    float dx = yawError / (0.1f * post.xSpeed * 0.02f);
+    float dy = pitchError / (0.1f * post.ySpeed * 0.02f);
+    bool inverted = post.configs && post.configs->isXOppositeDirection;
+    if (!inverted) dy = -dy;
+    dx = std::clamp(dx, -kMaxDragPerFrame, kMaxDragPerFrame);
+    dy = std::clamp(dy, -kMaxDragPerFrame, kMaxDragPerFrame);
+    if (std::abs(dx) >= 0.5f || std::abs(dy) >= 0.5f) {
+        pointer_ += fp::Vec2(dx, dy);
+        input.queueMove(pointer_);
+    }
+    bool onTarget = std::abs(yawError) < kOnTarget && std::abs(pitchError) < kOnTarget &&
+                    std::abs(post.x - post.x1) < kOnTarget && std::abs(post.y - post.y1) < kOnTarget;
+    settledFrames_ = onTarget ? settledFrames_ + 1 : 0;
+    // The gatling kinds fire while held (the aim probe does it); the rifle and the launcher fire on release.
+    if ((post.ArmsType == 2 || post.ArmsType == 3) && settledFrames_ >= 3) {
+        input.queueUp();
+        pointerDown_ = false;
+        waitFrames_ = 45;
+    }
+}
+
+void LevelBot::pressOn() {
+    // Filled in with the result views: press the next button, or restart after a defeat.
+    ++resultFrames_;
+}
+
+}  // namespace firepost

@@ -1,0 +1,51 @@
+// The level bot: plays level results headless. In a battle it drags the aim onto the nearest live task target
+// that is not a hostage and fires as the weapon kind requires; on a result view it presses the way on.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "platform/math.h"
+
+namespace firepost {
+
+class FireCtr;
+class NpcCtr;
+
+class LevelBot {
+public:
+    /// `say` receives the bot's own lines (why it stops); `stop` ends the run.
+    LevelBot(int results, std::function<void(const std::string&)> say, std::function<void()> stop)
+        : wanted_(results), say_(std::move(say)), stop_(std::move(stop)) {}
+
+    /// Called before every frame: reads the scene and queues pointer input for the frame.
+    void beforeFrame();
+    /// A result view has opened (win or defeat).
+    void onResult(bool win);
+    int resultsSeen() const { return seen_; }
+
+private:
+    void playBattle(FireCtr& post);
+    void pressOn();
+    NpcCtr* chooseTarget(const FireCtr& post) const;
+    /// Yaw and pitch (degrees, the post's aim convention) that point the camera rig at `point`.
+    static fp::Vec2 aimAt(const FireCtr& post, fp::Vec3 point);
+
+    int wanted_;
+    int seen_ = 0;
+    std::function<void(const std::string&)> say_;
+    std::function<void()> stop_;
+    bool pointerDown_ = false;
+    fp::Vec2 pointer_{375, 500};
+    int waitFrames_ = 0;
+    int settledFrames_ = 0;
+    bool resultOpen_ = false;
+    bool lastWin_ = false;
+    int resultFrames_ = 0;
+    std::string lastScene_;
+    int framesInScene_ = 0;
+};
+
+}  // namespace firepost
