@@ -422,8 +422,9 @@ void UICtr::initTextGuide() {
         typer->setEnabled(true);
         typer->StartEffect(post->mCurGuideText.front());
     }
-    ClickListern::AddCallBack(&TextGuideView->transform(), {}, ClickListern::memberCallBack<&UICtr::newuserTouch>(*this),
-                              {}, {});
+    // The guide listens to the pointer-down slot: a touch anywhere on the panel dismisses it.
+    ClickCallBack touch = ClickListern::memberCallBack<&UICtr::newuserTouch>(*this);
+    ClickListern::AddCallBack(&TextGuideView->transform(), {}, std::move(touch), {}, {});
 }
 
 void UICtr::newuserTouch(fp::Transform& /*trans*/, const std::any& /*param*/) {
