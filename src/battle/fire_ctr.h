@@ -31,11 +31,12 @@
 #include "platform/path.h"
 #include "platform/path_cart.h"
 #include "state/default_data.h"
+#include "ui_common/guide_arrow_source.h"
 #include "weapons/gun_shoot.h"
 
 namespace firepost {
 
-class FireCtr : public fp::Component {
+class FireCtr : public fp::Component, public GuideArrowHost {
 public:
     static constexpr std::string_view kTypeName = "FireCtr";
 
@@ -227,6 +228,9 @@ public:
     void checkReviveState();
     void skipLevel();
     int32_t getCurLvRewardMoney() const;
+
+    /// The HUD holds the guide arrows' template and parent.
+    GuideArrowSource* guideArrowDisplay() const override { return UI_2d.get(); }
 
     // ---- Assist missile strike ----
     bool canShowAssistWeapon() const;

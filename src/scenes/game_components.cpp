@@ -1,6 +1,7 @@
 #include "scenes/game_components.h"
 
 #include "battle/battle_components.h"
+#include "battle_ui/battle_ui_components.h"
 #include "enemies/enemy_components.h"
 #include "platform/component.h"
 #include "platform/engine_components.h"
@@ -18,6 +19,7 @@ void registerGameComponents() {
     fp::registerComponent<Loading_Controller>();
     fp::registerComponent<ClearSceneData>();
     registerBattleComponents();
+    registerBattleUiComponents();
     registerWeaponComponents();
     registerUiCommonComponents();
     registerEnemyComponents();

@@ -245,7 +245,8 @@ TEST_F(FireCtrAimTest, AWholeLevelReportsItsProgressInOrder) {
     EXPECT_EQ(state(), EmployeeState::Ending);
     std::vector<std::string> progress;
     for (const fp::SdkCall& call : ads_->calls())
-        if (call.operation != "logEvent" && call.operation != "showBanner") progress.push_back(call.operation);
+        if (call.operation != "logEvent" && call.operation != "showBanner" && call.operation != "hideBanner")
+            progress.push_back(call.operation);
     EXPECT_EQ(progress, (std::vector<std::string>{"missionStarted", "miniLevelStarted", "miniLevelCompleted",
                                                   "miniLevelStarted", "miniLevelCompleted", "missionComplete"}));
     EXPECT_EQ(gd().curLevelNum, 3);

@@ -1,0 +1,410 @@
+// The battle HUD's end of a level: the result sequence with its five views, the weapon progress, the group
+// points and the money, the rewarded videos (revive, double reward, skip) and the ways out of the level.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "battle/fire_ctr.h"
+#include "battle_ui/ui_ctr.h"
+#include "battle_ui/ui_ctr_internal.h"
+#include "platform/log.h"
+#include "platform/prefs.h"
+#include "platform/runtime.h"
+#include "scenes/scene_controller.h"
+#include "state/default_data.h"
+#include "state/game_data.h"
+#include "state/helper.h"
+
+namespace firepost {
+
+using hud::childAt;
+using hud::show;
+using namespace hud_detail;
+
+namespace {
+
+fp::PrefStore& prefs() { return fp::Runtime::current().prefs(); }
+
+// Leaves the level for the hall or the world map. Needs no HUD: an interstitial may close after the scene's end.
+void leaveLevel() {
+    Helper::doReport("goMainView", true);
+    SceneController::GotoMapViewSync();
+}
+
+// Base building stops granting group points once its last stage is reached.
+constexpr int32_t kLastGroupStage = 4;
+// The highest daily-mission index; debug builds advance past it back to 0.
+constexpr int32_t kLastDayIndex = 6;
+
+}  // namespace
+
+// ---- Opening the result ----
+
+void UICtr::showResultView(float times) {
+    GameData& gd = gameData();
+    fp::Runtime& runtime = fp::Runtime::current();
+    runtime.ads().hideBanner();
+    gd.isGameReady = false;
+    show(fingerView, false);
+    show(taskTipsView, false);
+    show(TextGuideView, false);
+    prefs().setInt("CurLevel", gd.curLevelNum);
+    // One end of a level opens one view: a result still waiting gives way to the newer one, so that the level's
+    // group points and money are not counted twice.
+    if (!resultSequence_.isNull() && runtime.scheduler().isRunning(resultSequence_)) stopCoroutine(resultSequence_);
+    resultSequence_ = startCoroutine(resultSequence(times));
+}
+
+fp::Co UICtr::resultSequence(float times) {
+    co_await fp::waitSeconds(times);
+    for (int i = 0; i < 3; ++i) show(damageOverlay(i), false);
+    GameData& gd = gameData();
+    const FireCtr* post = player.get();
+    // Every result counts the level's group points, a lost one and the win after a revive alike.
+    if (gd.curGroupIndex < kLastGroupStage) gd.curGroupNum += post ? post->LvGroupValue : 0;
+    else gd.curGroupNum = 0;
+    prefs().setInt("CurGroupNum", gd.curGroupNum);
+    show(gameView, false);
+    gd.isResultViewShow = true;
+    if (gd.GameState == EmployeeState::Death) openDefeatView();
+    else openWinView();
+}
+
+void UICtr::openDefeatView() {
+    GameData& gd = gameData();
+    playClip(kClipLose);
+    if (isDailyMission()) {
+        show(failView, false);
+        show(failedViewTask, true);
+        return;
+    }
+    gd.isLastLevelFailed = true;
+    show(failView, true);
+    show(failedViewTask, false);
+    const FireCtr* post = player.get();
+    const bool offerRevive = !(post && post->isParkourLevel) && DefaultData::isShowRevive;
+    fp::GameObject* revivePanel = childAt(failView, {4});
+    show(childAt(failView, {3}), !offerRevive);
+    show(revivePanel, offerRevive);
+    if (offerRevive) show(childAt(revivePanel, {3}), gd.isMoneyEnough);
+}
+
+void UICtr::openWinView() {
+    GameData& gd = gameData();
+    if (gd.curLevelNum == 7) Helper::ShowRateUsPopupAfterLevelComplete();
+    const auto weapons = static_cast<int64_t>(arms.size());
+    // The weapon completed by the previous win: its bar starts again for the next weapon.
+    if (gd.lastArmsProgress > 99) {
+        gd.lastArmsProgress = 0;
+        // Stored at once: a view without progress would leave the stored 100, and the next start would move
+        // on to yet another weapon.
+        prefs().setInt("LastArmsProgress", gd.lastArmsProgress);
+        if (weapons >= gd.curLockArms) gd.curLockArms += 1;
+    }
+    prefs().setInt("CurLockArms", gd.curLockArms);
+    playClip(kClipWin);
+
+    if (isDailyMission()) {
+        gd.isTaskOver = true;
+        if (gd.isShowDebug) gd.mDayIndex = gd.mDayIndex >= kLastDayIndex ? 0 : gd.mDayIndex + 1;
+        prefs().setInt(GameData::droneKey(taskOfToday().SceneName), 2);
+        openTaskWinView();
+        return;
+    }
+    gd.isLastLevelFailed = false;
+    const FireCtr* post = player.get();
+    const GameConfigs* level = post ? post->configs.get() : nullptr;
+    const int32_t grow = level ? level->lvArmsGrow : 0;
+    if (weapons < gd.curLockArms || grow < 1) {
+        openPlainView();
+        return;
+    }
+    perAdd_Arms = static_cast<float>(grow);
+    openProgressView(grow);
+}
+
+int32_t UICtr::payLevelMoney() {
+    const FireCtr* post = player.get();
+    const int32_t money = post ? post->getCurLvRewardMoney() : 0;
+    gameData().changeMyMoney(money, 0, "");
+    return money;
+}
+
+// ---- The progress win view ----
+
+void UICtr::openProgressView(int32_t grow) {
+    GameData& gd = gameData();
+    isArmsProgressShow = true;
+    show(resultView, true);
+    const int32_t lock = gd.curLockArms;
+    const fp::Sprite* weapon =
+        lock >= 1 && static_cast<size_t>(lock) <= arms.size() ? arms[static_cast<size_t>(lock - 1)].get() : nullptr;
+    hud::setSprite(childAt(resultView, {3, 0}), weapon);
+    hud::setSprite(childAt(resultView, {8, 3}), weapon);
+    show(childAt(resultView, {13}), gd.isShowDebug);
+    curProgress = static_cast<float>(gd.lastArmsProgress);
+    hud::setText(childAt(resultProgress, {1}), std::to_string(gd.lastArmsProgress));
+    hud::setFill(childAt(resultProgress, {0}), curProgress / 100);
+    gd.lastArmsProgress = std::min(gd.lastArmsProgress + grow, 100);
+    prefs().setInt("LastArmsProgress", gd.lastArmsProgress);
+    multipleAni = hud::animatorOf(childAt(resultView, {5}));
+    startCoroutine(startProgressFill());
+}
+
+fp::Co UICtr::startProgressFill() {
+    co_await fp::waitSeconds(2.1);
+    playClip(kClipProgressFill);
+    canResultProgressLive = true;
+}
+
+void UICtr::updateProgressFill() {
+    if (!canResultProgressLive) return;
+    const auto target = static_cast<float>(gameData().lastArmsProgress);
+    curProgress += perAdd_Arms * static_cast<float>(fp::Runtime::current().clock().deltaTime());
+    const bool done = curProgress >= target;
+    if (done) {
+        curProgress = target;
+        canResultProgressLive = false;
+    }
+    hud::setText(childAt(resultProgress, {1}), std::to_string(static_cast<int32_t>(std::ceil(curProgress))) + "%");
+    hud::setFill(childAt(resultProgress, {0}), curProgress / 100);
+    if (done) finishProgressFill();
+}
+
+void UICtr::finishProgressFill() {
+    if (gameData().lastArmsProgress == 100) {
+        playClip(kClipProgressFull);
+        show(childAt(resultView, {8}), true);  // the claim button brings the other buttons
+    } else {
+        startCoroutine(nextButtonDelay(0.6f));
+    }
+    const int32_t money = payLevelMoney();
+    const FireCtr* post = player.get();
+    const int32_t group = post ? post->LvGroupValue : 0;
+    fp::GameObject* node = resultMoneyNode.get();
+    fp::GameObject* moneyItem = childAt(node, {0});
+    fp::GameObject* groupItem = childAt(node, {1});
+    if (group <= 0 && money <= 0) {
+        show(node, false);
+        return;
+    }
+    show(node, true);
+    show(moneyItem, money > 0);
+    show(groupItem, group > 0);
+    hud::setText(childAt(moneyItem, {0}), std::to_string(money));
+    hud::setText(childAt(groupItem, {0}), std::to_string(group));
+    const bool both = group > 0 && money > 0;
+    hud::placeAt(moneyItem, both ? 141.0f : 0.0f, 0);
+    hud::placeAt(groupItem, both ? -141.0f : 0.0f, 0);
+}
+
+// ---- The plain and daily-mission win views ----
+
+void UICtr::openPlainView() {
+    const GameData& gd = gameData();
+    isArmsProgressShow = false;
+    show(resultViewNew, true);
+    const int32_t money = payLevelMoney();
+    multipleAni = hud::animatorOf(childAt(resultViewNew, {10}));
+    startCoroutine(nextButtonDelay(2.4f));
+    show(childAt(resultViewNew, {17}), gd.isShowDebug);
+
+    const FireCtr* post = player.get();
+    const int32_t group = post ? post->LvGroupValue : 0;
+    fp::GameObject* moneyItem = childAt(resultViewNew, {11});
+    fp::GameObject* groupItem = childAt(resultViewNew, {12});
+    hud::setText(childAt(moneyItem, {0}), std::to_string(money));
+    hud::setText(childAt(groupItem, {0}), std::to_string(group));
+    show(moneyItem, money >= 1);
+    show(groupItem, group >= 1);
+    const bool both = group >= 1 && money >= 1;
+    hud::placeAt(moneyItem, both ? -140.0f : 0.0f, -43);
+    hud::placeAt(groupItem, both ? 140.0f : 0.0f, -43);
+    hud::setText(childAt(resultKilledNode, {0}), std::to_string(post ? post->numKilled : 0));
+
+    fp::GameObject* line1 = resultHonorNode1.get();
+    fp::GameObject* line2 = resultHonorNode2.get();
+    const int32_t heads = gd.headShootTimes;
+    const int32_t perfects = gd.perfectTimes;
+    show(line1, true);
+    show(line2, heads >= 1 && perfects >= 1);
+    if (heads >= 1 && perfects >= 1) {
+        // Both lines keep their labels from the layout.
+        hud::setText(childAt(line1, {0}), std::to_string(heads));
+        hud::setText(childAt(line2, {0}), std::to_string(perfects));
+    } else if (perfects < 1) {
+        hud::setText(line1, "HEADSHOTS:");
+        hud::setText(childAt(line1, {0}), std::to_string(heads));
+    } else {
+        hud::setText(line1, "PERFECT:");
+        hud::setText(childAt(line1, {0}), std::to_string(perfects));
+    }
+}
+
+void UICtr::openTaskWinView() {
+    show(successViewTask, true);
+    const int32_t money = payLevelMoney();
+    multipleAni = hud::animatorOf(childAt(successViewTask, {7}));
+    hud::setText(childAt(successViewTask, {8, 0}), std::to_string(money));
+    constexpr int kRows = 3;
+    int written = 0;
+    if (const FireCtr* post = player.get()) {
+        for (const DefaultData::killInfo& line : post->killInfos) {
+            if (line.killnum <= 0 || written == kRows) continue;
+            fp::GameObject* row = childAt(successViewTask, {4 + written});
+            hud::setText(row, line.name);
+            hud::setText(childAt(row, {0}), "x" + std::to_string(line.killnum));
+            hud::setText(childAt(row, {1}), "+" + std::to_string(line.moneyTotal));
+            ++written;
+        }
+    }
+    for (int k = 0; k < kRows; ++k) show(childAt(successViewTask, {4 + k}), written > k);
+}
+
+fp::Co UICtr::nextButtonDelay(float t) {
+    co_await fp::waitSeconds(t);
+    show(childAt(resultView, {5, 0}), true);
+    show(childAt(resultViewNew, {10, 0}), true);
+    // From the win of level 2 on, the next button comes a second after the double-reward button.
+    if (gameData().curLevelNum > 2) co_await fp::waitSeconds(1);
+    show(childAt(resultView, {6}), true);
+    show(childAt(resultViewNew, {18}), true);
+}
+
+void UICtr::getArms(fp::Transform& /*trans*/, const std::any& /*param*/) {
+    playClip(kClipButton);
+    show(childAt(resultView, {8}), false);
+    show(childAt(resultView, {5, 0}), true);
+    show(childAt(resultView, {6}), true);
+}
+
+// ---- Double reward ----
+
+float UICtr::multipleByPhase(float phase) {
+    struct Band {
+        float below;
+        float multiple;
+    };
+    // The multiplier bar sweeps 1.5, 2, 3, 2, 1.5, 2, 3, 2, 1.5 over one loop.
+    static constexpr Band bands[] = {{0.16f, 1.5f}, {0.22f, 2}, {0.284f, 3}, {0.36f, 2},  {0.66f, 1.5f},
+                                     {0.713f, 2},   {0.8f, 3},  {0.853f, 2}};
+    for (const Band& b : bands)
+        if (phase < b.below) return b.multiple;
+    return 1.5f;
+}
+
+void UICtr::doubleClick(fp::Transform& trans, const std::any& /*param*/) {
+    if (!fp::Runtime::current().ads().isRewardedVideoReady()) {
+        Helper::showToast();
+        return;
+    }
+    GameData& gd = gameData();
+    Helper::doReport("doubleClick", false);
+    playClip(kClipButton);
+    gd.curWaveNum = 1;
+    gd.headShootTimes = 0;
+    gd.perfectTimes = 0;
+    gd.isResultViewShow = false;
+    const fp::Ref<fp::GameObject> pressed = &trans.gameObject();
+    show(pressed, false);
+    float multiple = 1;
+    if (fp::Animator* bar = multipleAni.get()) {
+        const auto t = static_cast<float>(bar->normalizedTime());
+        multiple = multipleByPhase(t - std::floor(t));
+        bar->speed = 0;
+    } else {
+        fp::logError("hud: the open win view has no multiplier bar animator; the double reward multiplies by 1");
+    }
+    requestVideo("DoubleClick", [pressed, multiple](UICtr& h, bool watched) {
+        if (!watched) {
+            if (fp::Animator* bar = h.multipleAni.get()) bar->speed = 1;
+            show(pressed, true);
+            return;
+        }
+        h.hideResultViews();
+        const FireCtr* post = h.player.get();
+        const int32_t money = post ? post->getCurLvRewardMoney() : 0;
+        // The base reward was paid when the view opened; the hall adds the rest with its count-up.
+        gameData().moneyDelatAdd = static_cast<int32_t>((multiple - 1) * static_cast<float>(money));
+        leaveLevel();
+    });
+}
+
+// ---- Revive and skip ----
+
+void UICtr::reviceBtnClick(fp::Transform& /*trans*/, const std::any& /*param*/) {
+    playClip(kClipButton);
+    fp::GameObject* notice = childAt(failView, {4, 0});
+    show(notice, false);
+    if (!fp::Runtime::current().ads().isRewardedVideoReady()) {
+        Helper::showToast();
+        show(notice, true);
+        return;
+    }
+    requestVideo("ReviceClick", [](UICtr& h, bool watched) {
+        if (!watched) {
+            show(childAt(h.failView, {4, 0}), true);
+            return;
+        }
+        if (FireCtr* post = h.player.get()) post->doRevive();
+    });
+}
+
+void UICtr::doRevive() {
+    show(failView, false);
+    gameData().isResultViewShow = false;
+    showGameView();
+    if (const FireCtr* post = player.get()) bulletNum = bulletTotal = post->numWave;
+}
+
+void UICtr::skipClick() {
+    if (!fp::Runtime::current().ads().isRewardedVideoReady()) {
+        Helper::showToast();
+        return;
+    }
+    show(skipButton, false);
+    requestVideo("SkipClick", [](UICtr& h, bool watched) {
+        if (!watched) {
+            show(h.skipButton, true);
+            return;
+        }
+        if (FireCtr* post = h.player.get()) post->skipLevel();
+    });
+}
+
+// ---- Leaving ----
+
+void UICtr::nextClick(fp::Transform& /*trans*/, const std::any& /*param*/) { toNextScence("ButtonNext"); }
+
+void UICtr::restartClick(fp::Transform& /*trans*/, const std::any& /*param*/) { toNextScence("ButtonTryAgain"); }
+
+void UICtr::strengthenClick(fp::Transform& /*trans*/, const std::any& /*param*/) {
+    gameData().isGoToStrength = true;
+    toNextScence("ButtonStrengthen");
+}
+
+void UICtr::hideResultViews() {
+    show(resultView, false);
+    show(resultViewNew, false);
+    show(failView, false);
+}
+
+void UICtr::toNextScence(const std::string& eventName) {
+    GameData& gd = gameData();
+    Helper::doReport("doNextClick", false);
+    playClip(kClipButton);
+    hideResultViews();
+    gd.curWaveNum = 1;
+    gd.headShootTimes = 0;
+    gd.perfectTimes = 0;
+    gd.isResultViewShow = false;
+    const bool afterWin = gd.GameState == EmployeeState::Ending && gd.curLevelNum > 4;
+    const bool afterDefeat = gd.GameState == EmployeeState::Death && gd.curLevelNum > 3;
+    if ((afterWin || afterDefeat) && eventName != "ButtonTryAgain") {
+        fp::Runtime::current().ads().showInterstitial(eventName, [] { leaveLevel(); });
+        return;
+    }
+    leaveLevel();
+}
+
+}  // namespace firepost
