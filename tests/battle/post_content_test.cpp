@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,18 +19,12 @@
 namespace firepost::testing {
 namespace {
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\n";
-    return out;
-}
-
 class PostContentTest : public ShippedContent {
 protected:
     /// Loads the fixture and plays the approach until the battle is on.
     void startBattle() {
         load("BattleFixture");
-        ASSERT_TRUE(runUntil(EmployeeState::Playing, 10)) << joined(problems);
+        ASSERT_TRUE(runUntil(EmployeeState::Playing, 10)) << problemText();
     }
     void setScript(fp::ScriptInputSource script) {
         rt->system<fp::Input>().setSource(std::make_unique<fp::ScriptInputSource>(std::move(script)));
@@ -42,20 +37,36 @@ protected:
         while (rt->clock().unscaledTime() < until) {
             rt->runFrame();
             most = std::max(most, projectiles->transform().childCount());
-            checkFlightLine();
+            followBullets();
         }
         return most;
     }
-    /// Every bullet in flight flies along the camera's line of sight (projectiles fly along their -X).
-    void checkFlightLine() {
+    /// Every bullet in flight flies along the camera's line of sight (projectiles fly along their -X); the
+    /// distance from the muzzle at which each was last seen is kept until it is gone.
+    void followBullets() {
         fp::GameObject* camera = post().gunshoot->mCamera.get();
+        const fp::Vec3 muzzle = post().gunshoot->transform().position();
+        std::map<uint64_t, float> seen;
         for (fp::Transform* holder : post().gunshoot->bulletParent->transform().children()) {
             fp::Transform* bullet = holder->getChild(0);
             ASSERT_NE(bullet, nullptr);
+            if (!bullet->gameObject().activeInHierarchy()) continue;  // fallen out, its holder goes later
             EXPECT_GT(glm::dot(-bullet->right(), camera->transform().forward()), 0.999f);
+            const fp::Handle h = holder->gameObject().handle();
+            seen[(uint64_t{h.index} << 32) | h.generation] = glm::distance(bullet->position(), muzzle);
         }
+        for (const auto& [id, distance] : flying_)
+            if (!seen.count(id)) landedAt.push_back(distance);
+        flying_ = std::move(seen);
     }
     double now() const { return rt->clock().unscaledTime(); }
+    /// How far from the muzzle each bullet that is gone was last seen.
+    std::vector<float> landedAt;
+
+private:
+    std::map<uint64_t, float> flying_;
+
+protected:
 };
 
 TEST_F(PostContentTest, ApproachAnimationOpensTheBattleAtItsEnd) {
@@ -70,7 +81,7 @@ TEST_F(PostContentTest, ApproachAnimationOpensTheBattleAtItsEnd) {
         GameData::instance().curLevelNum = c.level;
         load("BattleFixture");
         const double loaded = now();
-        ASSERT_TRUE(runUntil(EmployeeState::Playing, 10)) << joined(problems);
+        ASSERT_TRUE(runUntil(EmployeeState::Playing, 10)) << problemText();
         EXPECT_NEAR(now() - loaded, c.seconds, 2.5 / 60);
         EXPECT_EQ(states, std::vector<EmployeeState>{EmployeeState::Playing});
 
@@ -90,7 +101,7 @@ TEST_F(PostContentTest, ApproachAnimationOpensTheBattleAtItsEnd) {
         const fp::Vec3 rig = p.carmerMoveNode->transform().position();
         EXPECT_NEAR(glm::distance(p.carmerNode->transform().position(), rig), 0, 1e-3);
         EXPECT_NEAR(glm::distance(p.transform().position(), rig), 0, 1e-3);
-        EXPECT_TRUE(problems.empty()) << joined(problems);
+        EXPECT_TRUE(problems.empty()) << problemText();
     }
 }
 
@@ -102,8 +113,10 @@ TEST_F(PostContentTest, DraggingOntoATargetFiresTheGatlingAlongTheAim) {
     const fp::Vec2 start{375, 500};
     fp::ScriptInputSource script;
     script.down(now() + 0.05, start);
-    for (int i = 1; i <= 10; ++i)
-        script.move(now() + 0.05 + i / 60.0, start + fp::Vec2(8.6f * static_cast<float>(i), -2.2f * static_cast<float>(i)));
+    for (int i = 1; i <= 10; ++i) {
+        const float step = static_cast<float>(i);
+        script.move(now() + 0.05 + i / 60.0, start + fp::Vec2(8.6f * step, -2.2f * step));
+    }
     script.up(now() + 2.0);
     setScript(std::move(script));
     const int inFlight = run(1.9);
@@ -132,9 +145,18 @@ TEST_F(PostContentTest, DraggingOntoATargetFiresTheGatlingAlongTheAim) {
     const int32_t fired = p.shootTimes;
     run(0.5);
     EXPECT_EQ(p.shootTimes, fired);
-    // 30 m at 300 m/s: every bullet has hit the target long before it could reach the arena's walls.
-    EXPECT_EQ(p.gunshoot->bulletParent->transform().childCount(), 0);
-    EXPECT_TRUE(problems.empty()) << joined(problems);
+    // Bullets land on the target 30 m out, or, when fired while the aim was still sweeping onto it, fall out
+    // of the world or reach the arena's walls hundreds of metres out; none stops short (on the probe around the
+    // muzzle, for one).
+    run(1.5);
+    ASSERT_EQ(landedAt.size(), static_cast<size_t>(p.shootTimes));
+    int onTarget = 0;
+    for (float d : landedAt) {
+        EXPECT_TRUE((d > 24 && d < 31) || d > 250) << d;
+        if (d < 31) ++onTarget;
+    }
+    EXPECT_GE(onTarget, p.shootTimes - 3);
+    EXPECT_TRUE(problems.empty()) << problemText();
 }
 
 TEST_F(PostContentTest, HoldingWithNothingInTheLineOfFireFiresNothing) {
@@ -156,7 +178,7 @@ TEST_F(PostContentTest, HoldingWithNothingInTheLineOfFireFiresNothing) {
         EXPECT_EQ(post().isDoAttack(), c.aims);
         EXPECT_EQ(post().gunNode->getComponent<fp::CapsuleCollider>()->enabled(), c.aims);
         EXPECT_EQ(post().shootTimes, 0);
-        EXPECT_TRUE(problems.empty()) << joined(problems);
+        EXPECT_TRUE(problems.empty()) << problemText();
     }
 }
 

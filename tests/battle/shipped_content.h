@@ -74,6 +74,12 @@ protected:
         return *c;
     }
     fp::GameObject* find(const std::string& path) { return rt->world().find(path); }
+    /// The problems logged so far, one a line.
+    std::string problemText() const {
+        std::string out;
+        for (const std::string& l : problems) out += l + "\n";
+        return out;
+    }
 
     fptest::TempContent files;
     std::unique_ptr<fp::Runtime> rt;

@@ -1,0 +1,129 @@
+// The designed level scenes: their layout against the level rules (every wave can be cleared, its targets lie
+// inside the aim limits seen from where the post stands in that wave, the camera paths join up), and the level
+// bot playing each one from the approach to the win.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "battle/fire_ctr.h"
+#include "battle/shipped_content.h"
+#include "enemies/npc_ctr.h"
+#include "level_bot.h"
+#include "platform/collider.h"
+#include "platform/path.h"
+
+namespace firepost::testing {
+namespace {
+
+struct LevelCase {
+    const char* scene;
+    int32_t level;
+    std::vector<EmployeeState> states;  // the battle states the win passes through
+};
+
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.scene; }
+
+using S = EmployeeState;
+const std::vector<S> kOneWave{S::Playing, S::Ending};
+const std::vector<S> kTwoWaves{S::Playing, S::Pause, S::Playing, S::Ending};
+
+class LevelsTest : public ShippedContent, public ::testing::WithParamInterface<LevelCase> {
+protected:
+    /// Loads the level and runs its first frame, in which the post sets the battle up.
+    void setUpLevel() {
+        GameData::instance().curLevelNum = GetParam().level;
+        load(GetParam().scene);
+        rt->runFrame();
+    }
+    /// Where the camera rig stands during wave `wave` (1-based): its start, then the end of each travel.
+    fp::Vec3 vantage(int wave) {
+        FireCtr& p = post();
+        if (wave == 1) return start_;
+        const fp::Path* travel = p.pathforMain[static_cast<size_t>(wave - 2)].get();
+        return travel->evaluatePosition(travel->pathLength());
+    }
+    fp::Vec3 start_{0, 0, 0};
+};
+
+TEST_P(LevelsTest, EveryWaveCanBeClearedFromWhereThePostStands) {
+    setUpLevel();
+    FireCtr& p = post();
+    start_ = p.carmerMoveNode->transform().position();
+    const std::vector<int32_t>& quotas = p.curLvConfing;
+    ASSERT_FALSE(quotas.empty());
+    // One travel into every wave after the first, each starting where the last one ended.
+    ASSERT_EQ(p.pathforMain.size() + 1, quotas.size());
+    for (size_t i = 0; i < p.pathforMain.size(); ++i) {
+        const fp::Path* travel = p.pathforMain[i].get();
+        ASSERT_NE(travel, nullptr) << "travel to wave " << i + 2;
+        EXPECT_GT(travel->pathLength(), 1.0f);
+        EXPECT_NEAR(glm::distance(travel->evaluatePosition(0), vantage(static_cast<int>(i) + 1)), 0, 1e-3)
+            << "travel to wave " << i + 2 << " does not start where the post stands";
+    }
+
+    std::vector<int32_t> targets(quotas.size(), 0);
+    for (fp::Transform* child : p.NpcParentNode->transform().children()) {
+        const NpcCtr* unit = child->gameObject().getComponent<NpcCtr>();
+        if (!unit) continue;
+        const int wave = unit->waveNeedShow;
+        ASSERT_GE(wave, 1) << child->gameObject().name();
+        ASSERT_LE(static_cast<size_t>(wave), quotas.size()) << child->gameObject().name();
+        if (unit->isTaskTarget && unit->curNpcType != 8) ++targets[static_cast<size_t>(wave - 1)];
+        // The aim (yaw right, pitch down, degrees) from the wave's vantage onto the unit's body.
+        const fp::Collider* body = child->gameObject().getComponentInChildren<fp::Collider>(true);
+        ASSERT_NE(body, nullptr) << child->gameObject().name();
+        const fp::Vec3 d = body->bounds().center - vantage(wave);
+        const float yaw = glm::degrees(std::atan2(d.x, d.z));
+        const float pitch = -glm::degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+        SCOPED_TRACE(child->gameObject().name() + " in wave " + std::to_string(wave));
+        EXPECT_GE(yaw, static_cast<float>(p.xMinLimit1));
+        EXPECT_LE(yaw, static_cast<float>(p.xMaxLimit1));
+        EXPECT_GE(pitch, static_cast<float>(p.yMinLimit1));
+        EXPECT_LE(pitch, static_cast<float>(p.yMaxLimit1));
+        // The first wave is on screen without turning: a portrait view is about 36 degrees wide.
+        if (wave == 1) EXPECT_LE(std::abs(yaw), 18.0f);
+    }
+    for (size_t w = 0; w < quotas.size(); ++w)
+        EXPECT_GE(targets[w], quotas[w]) << "wave " << w + 1 << " has too few task targets for its quota";
+    EXPECT_TRUE(problems.empty()) << problemText();
+}
+
+TEST_P(LevelsTest, TheBotWinsWithHealthToSpare) {
+    setUpLevel();
+    LevelBot bot(1, [](const std::string&) {}, [] {});
+    const auto over = [] {
+        const EmployeeState s = GameData::instance().GameState;
+        return s == EmployeeState::Ending || s == EmployeeState::Death;
+    };
+    while (rt->clock().unscaledTime() < 90 && !over()) {
+        bot.beforeFrame();
+        rt->runFrame();
+    }
+    FireCtr& p = post();
+    EXPECT_EQ(states, GetParam().states) << problemText();
+    int32_t quota = 0;
+    for (int32_t q : p.curLvConfing) quota += q;
+    EXPECT_GE(p.numKilled, quota);
+    EXPECT_GT(p.mCurBlood, 0.5f * p.mTotalBlood);
+    if (GetParam().states.size() > 2) {
+        // The post ends its travel where the last wave is fought from.
+        EXPECT_NEAR(glm::distance(p.carmerMoveNode->transform().position(), vantage(2)), 0, 1e-3);
+    }
+    EXPECT_TRUE(problems.empty()) << problemText();
+}
+
+INSTANTIATE_TEST_SUITE_P(Designed, LevelsTest,
+                         ::testing::Values(LevelCase{"lv0", 1, kOneWave}, LevelCase{"lv1-1", 2, kTwoWaves},
+                                           LevelCase{"lv1-2", 3, kTwoWaves}),
+                         [](const ::testing::TestParamInfo<LevelCase>& i) {
+                             std::string n = i.param.scene;
+                             for (char& ch : n)
+                                 if (ch == '-') ch = '_';
+                             return n;
+                         });
+
+}  // namespace
+}  // namespace firepost::testing
