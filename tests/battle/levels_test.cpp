@@ -10,10 +10,12 @@
 
 #include "battle/fire_ctr.h"
 #include "battle/shipped_content.h"
+#include "battle_ui/ui_ctr.h"
 #include "enemies/npc_ctr.h"
 #include "level_bot.h"
 #include "platform/collider.h"
 #include "platform/path.h"
+#include "ui_common/typewriter_effect.h"
 
 namespace firepost::testing {
 namespace {
@@ -84,7 +86,9 @@ TEST_P(LevelsTest, EveryWaveCanBeClearedFromWhereThePostStands) {
         EXPECT_GE(pitch, static_cast<float>(p.yMinLimit1));
         EXPECT_LE(pitch, static_cast<float>(p.yMaxLimit1));
         // The first wave is on screen without turning: a portrait view is about 36 degrees wide.
-        if (wave == 1) EXPECT_LE(std::abs(yaw), 18.0f);
+        if (wave == 1) {
+            EXPECT_LE(std::abs(yaw), 18.0f);
+        }
     }
     for (size_t w = 0; w < quotas.size(); ++w)
         EXPECT_GE(targets[w], quotas[w]) << "wave " << w + 1 << " has too few task targets for its quota";
@@ -112,6 +116,22 @@ TEST_P(LevelsTest, TheBotWinsWithHealthToSpare) {
         // The post ends its travel where the last wave is fought from.
         EXPECT_NEAR(glm::distance(p.carmerMoveNode->transform().position(), vantage(2)), 0, 1e-3);
     }
+    EXPECT_TRUE(problems.empty()) << problemText();
+}
+
+class FirstLevelTest : public ShippedContent {};
+
+TEST_F(FirstLevelTest, TheGuideTextTeachesDragAndHoldFromTheStart) {
+    load("lv0");
+    rt->runFrame();
+    const UICtr* hud = post().UI_2d.get();
+    ASSERT_NE(hud, nullptr);
+    fp::GameObject* guide = hud->TextGuideView.get();
+    ASSERT_NE(guide, nullptr);
+    EXPECT_TRUE(guide->activeInHierarchy());
+    const TypewriterEffect* typer = guide->getComponent<TypewriterEffect>();
+    ASSERT_NE(typer, nullptr);
+    EXPECT_EQ(typer->words, "DRAG TO AIM AT A SOLDIER, THEN HOLD YOUR FINGER DOWN TO FIRE");
     EXPECT_TRUE(problems.empty()) << problemText();
 }
 
