@@ -95,6 +95,19 @@ TEST_P(LevelsTest, EveryWaveCanBeClearedFromWhereThePostStands) {
     EXPECT_TRUE(problems.empty()) << problemText();
 }
 
+TEST_P(LevelsTest, TheBattlePanelOpensAsTheBattleStarts) {
+    // The approach starts the battle (which puts away the guide text) before it opens the panel, so that a
+    // level with a guide text gets its kill counter too.
+    setUpLevel();
+    ASSERT_TRUE(runUntil(EmployeeState::Playing, 10)) << problemText();
+    const UICtr* hud = post().UI_2d.get();
+    ASSERT_NE(hud, nullptr);
+    EXPECT_FALSE(hud->gameView->activeInHierarchy());
+    rt->runFor(0.2);
+    EXPECT_TRUE(hud->gameView->activeInHierarchy());
+    EXPECT_TRUE(problems.empty()) << problemText();
+}
+
 TEST_P(LevelsTest, TheBotWinsWithHealthToSpare) {
     setUpLevel();
     LevelBot bot(1, [](const std::string&) {}, [] {});

@@ -70,12 +70,13 @@ protected:
 };
 
 TEST_F(PostContentTest, ApproachAnimationOpensTheBattleAtItsEnd) {
-    // From the second level on the approach runs at twice its speed instead of 1.5 times: 4.5 s of animation.
+    // 7.5 s of approach that starts the battle at 97 % of its way, run 1.5 times as fast on the first level and
+    // twice as fast from the second on.
     struct Case {
         int32_t level;
         double seconds;
     };
-    for (const Case c : {Case{1, 4.5 / 1.5}, Case{3, 4.5 / 2}}) {
+    for (const Case c : {Case{1, 7.5 * 0.97 / 1.5}, Case{3, 7.5 * 0.97 / 2}}) {
         SCOPED_TRACE("level " + std::to_string(c.level));
         startRuntime();
         GameData::instance().curLevelNum = c.level;
