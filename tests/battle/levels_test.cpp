@@ -106,7 +106,9 @@ TEST_P(LevelsTest, TheBattlePanelOpensAsTheBattleStarts) {
     rt->runFor(0.2);
     EXPECT_TRUE(hud->gameView->activeInHierarchy());
     // The missile button is offered only when the strike has a missile to launch.
-    if (!post().Missile) EXPECT_FALSE(post().canShowAssistWeapon());
+    if (!post().Missile) {
+        EXPECT_FALSE(post().canShowAssistWeapon());
+    }
     EXPECT_TRUE(problems.empty()) << problemText();
 }
 
