@@ -14,6 +14,7 @@
 #include "platform/collider.h"
 #include "platform/input.h"
 #include "platform/input_script.h"
+#include "platform/renderers.h"
 #include "weapons/gun_shoot.h"
 
 namespace firepost::testing {
@@ -179,6 +180,32 @@ TEST_F(PostContentTest, HoldingWithNothingInTheLineOfFireFiresNothing) {
         EXPECT_EQ(post().isDoAttack(), c.aims);
         EXPECT_EQ(post().gunNode->getComponent<fp::CapsuleCollider>()->enabled(), c.aims);
         EXPECT_EQ(post().shootTimes, 0);
+        EXPECT_TRUE(problems.empty()) << problemText();
+    }
+}
+
+TEST_F(PostContentTest, TheEquippedSupportAircraftIsTheOneShown) {
+    // The fifth aircraft is the fourth model in the HUD's second skin; the level's HUD carries the skins.
+    struct Case {
+        int32_t aircraft;
+        int shown;
+    };
+    for (const Case c : {Case{0, 0}, Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 3}}) {
+        SCOPED_TRACE("aircraft " + std::to_string(c.aircraft));
+        startRuntime();
+        GameData::instance().curPlaneIndex = c.aircraft;
+        load("lv0");
+        rt->runFrame();
+        fp::GameObject* models = find("FiringPost/PostRoot/Player/Body/Escort/Formation/Aircraft");
+        ASSERT_NE(models, nullptr);
+        ASSERT_EQ(models->transform().childCount(), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(models->transform().getChild(i)->gameObject().activeSelf(), i == c.shown) << i;
+        const fp::Transform* skin = models->transform().getChild(3)->getChild(3)->getChild(0)->getChild(0);
+        const fp::MeshRenderer* renderer = skin->gameObject().getComponent<fp::MeshRenderer>();
+        ASSERT_NE(renderer, nullptr);
+        const auto& skins = post().UI_2d->planeMat;
+        EXPECT_EQ(renderer->material.get(), (c.aircraft == 4 ? skins[1] : skins[0]).get());
         EXPECT_TRUE(problems.empty()) << problemText();
     }
 }
