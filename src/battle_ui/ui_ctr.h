@@ -212,7 +212,7 @@ public:
     // ---- Rules, for the views and their tests ----
     /// The kill counter's rich text for `kills` of `quota`.
     static std::string killCounterText(int32_t kills, int32_t quota);
-    /// True when `left` shots are fewer than 30 % of `total` (the red look), in 32-bit floating point.
+    /// True when `left` shots are fewer than 30 % of `total` (the red look); exactly 30 % is not.
     static bool isShotCountLow(int32_t total, int32_t left);
     /// The double-reward multiple for the multiplier bar's phase 0..1.
     static float multipleByPhase(float phase);

@@ -47,10 +47,11 @@ TEST(HudRules, ShotsTurnRedBelowThirtyPercentOfTheAllowance) {
         bool low;
     };
     const std::vector<Case> cases = {
-        {10, 3, false},  // 10 x 0.3 is 3 in 32-bit float (and 3.0000000000000004 in double): not below
+        {10, 3, false},  // exactly 30 %: not below
         {10, 2, true},  {10, 10, false}, {20, 6, false}, {20, 5, true},
-        {7, 2, true},  // 2.1 > 2
-        {7, 3, false},  {0, 0, false},   {10, -1, true},
+        {50, 15, false},  // 50 x 0.3 in 32-bit float is 15.000001: still exactly 30 %
+        {50, 14, true},   {7, 2, true},  // 2.1 > 2
+        {7, 3, false},    {0, 0, false}, {10, -1, true},
     };
     for (const Case& c : cases) EXPECT_EQ(UICtr::isShotCountLow(c.total, c.left), c.low) << c.left << " of " << c.total;
 }
