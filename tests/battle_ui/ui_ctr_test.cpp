@@ -120,6 +120,24 @@ TEST_F(HudTest, WithoutABattleDriverTheSetUpSaysSo) {
     EXPECT_TRUE(shown(hud_->resultViewNew.get()));  // a win with nothing to pay
 }
 
+TEST_F(HudTest, TheFiringPostSetsTheHudUpWhenItStarts) {
+    gd().curLevelNum = 1;  // one wave of 2
+    fire_->setEnabled(true);
+    runtime_.runFrame();
+    EXPECT_EQ(hud_->player.get(), fire_);
+    EXPECT_FALSE(logged("hud:")) << joined(logLines_);
+    EXPECT_EQ(textAt(at(hud_->gameView, {5})), "Level 1");
+    EXPECT_EQ(textAt(at(hud_->gameView, {0, 1, 1})), UICtr::killCounterText(0, 2));
+    EXPECT_FALSE(shown(at(hud_->gameView, {4})));
+    EXPECT_FALSE(shown(hud_->gameView.get()));
+    EXPECT_FALSE(shown(hud_->clockNode.get()));
+    // The approach ends: the hint shows, the game view opens.
+    fire_->startGame();
+    EXPECT_TRUE(shown(hud_->fingerView.get()));
+    hud_->showGameView();
+    EXPECT_TRUE(shown(hud_->gameView.get()));
+}
+
 // ---- Set-up ----
 
 struct WaveCase {
