@@ -16,6 +16,7 @@
 #include "platform/wall_clock.h"
 #include "scenes/game_components.h"
 #include "scenes/scene_controller.h"
+#include "state/battle_trace.h"
 #include "state/employee_state.h"
 #include "state/game_data.h"
 
@@ -97,6 +98,11 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     scenes.addSceneLoadedListener([self](const std::string& name) { self->trace("scene " + name); });
     std::string first = options.scene.value_or(std::string(SceneController::StartupSceneName));
     if (!scenes.loadScene(first)) return fail("--scene: there is no scene named '" + first + "'", 2);
+
+    BattleTrace::instance().onResult = [self](bool win, int32_t level) {
+        self->trace(std::string("result ") + (win ? "win " : "lose ") + std::to_string(level));
+        if (self->bot_) self->bot_->onResult(win);
+    };
 
     if (options.trace) {
         GameData::instance().GameState.setChangeHook(

@@ -4,16 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "battle/fire_ctr.h"
 #include "battle/game_configs.h"
+#include "bench_content_folder.h"
 #include "enemies/npc_ctr.h"
 #include "platform/audio.h"
 #include "platform/collider.h"
@@ -46,29 +43,8 @@ public:
     void awake() override { gameObject().world().destroy(&gameObject(), 0.5); }
 };
 
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "firepost-battle-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data())) dir_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
-    }
-    const std::filesystem::path& dir() const { return dir_; }
-    void write(const std::string& relative, const std::string& text) const {
-        std::filesystem::path file = dir_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
-
-private:
-    std::filesystem::path dir_;
-};
-
 struct BattleFixture {
-    TempFolder files;
+    fpbench::TempFolder files{"firepost-battle-bench"};
     std::unique_ptr<fp::Runtime> rt;
     FireCtr* post = nullptr;
     int bulletsInFlight() const {
@@ -86,10 +62,7 @@ struct BattleFixture {
                     R"({"children": [{"name": "bullet", "components": [{"type": "bulletNormal",
                         "fields": {"speeds": )" + std::to_string(kBulletSpeed) + "}}]}]}");
         files.write("templates/Impact.json", R"({"components": [{"type": "ShortLived"}]})");
-        std::string clips = R"({"kind": "AudioClip", "assets": [)";
-        for (int i = 0; i < 15; ++i)
-            clips += (i ? ", " : "") + std::string(R"({"name": "clip)") + std::to_string(i) + R"(", "length": 0.2})";
-        files.write("assets/clips.json", clips + "]}");
+        files.writeBattleClips();
 
         fp::RuntimeConfig config;
         config.contentDir = files.dir();

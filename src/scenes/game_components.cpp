@@ -2,6 +2,7 @@
 
 #include "battle/battle_components.h"
 #include "battle_ui/battle_ui_components.h"
+#include "enemies/enemy_components.h"
 #include "platform/component.h"
 #include "platform/engine_components.h"
 #include "scenes/clear_scene_data.h"
@@ -21,6 +22,7 @@ void registerGameComponents() {
     registerBattleUiComponents();
     registerWeaponComponents();
     registerUiCommonComponents();
+    registerEnemyComponents();
 }
 
 }  // namespace firepost

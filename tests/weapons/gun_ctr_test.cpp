@@ -56,7 +56,8 @@ TEST_F(GunCtrTest, ScopedGatlingFiresBulletsWhileTheTargetStays) {
     post->isDown = true;
     post->fireInterval = 0.25f;
     fp::GameObject* target = makeOutside();
-    target->addComponent<NpcCtr>();
+    // A unit that never strikes back: an alerted one would hold its place inside the probe.
+    target->addComponent<NpcCtr>()->npcStates = 1;
     probe->setProbeEnabled(true);
     moveIntoProbe(target);
     rt->runFor(1.0);

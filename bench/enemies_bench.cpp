@@ -1,0 +1,192 @@
+// Battle frames with enemy units firing at the post: every unit is alerted, runs its firing loop, keeps its
+// floating health bar over it on the HUD and sends tracers; the post's gatling keeps a steady stream of bullets
+// in flight past the units to a wall. Two sizes: a battle (60 units, 30 bullets) and a stress frame (1 000 units,
+// 1 000 bullets). The templates are written from this file into a temporary folder.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "battle/fire_ctr.h"
+#include "battle/game_configs.h"
+#include "battle_ui/ui_ctr.h"
+#include "bench_content_folder.h"
+#include "enemies/bullet_npc.h"
+#include "enemies/npc_ctr.h"
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/camera.h"
+#include "platform/collider.h"
+#include "platform/content.h"
+#include "platform/game_object.h"
+#include "platform/physics_world.h"
+#include "platform/runtime.h"
+#include "platform/ui.h"
+#include "platform/world.h"
+#include "scenes/game_components.h"
+#include "state/game_data.h"
+#include "ui_common/audio_clips_source.h"
+#include "ui_common/audio_manager.h"
+#include "weapons/bullet_normal.h"
+#include "weapons/gun_shoot.h"
+
+namespace {
+
+using namespace firepost;
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kBulletSpeed = 300;
+constexpr float kBulletStep = kBulletSpeed * static_cast<float>(kFrame);
+
+struct EnemyBattle {
+    fpbench::TempFolder files{"firepost-enemies-bench"};
+    std::unique_ptr<fp::Runtime> rt;
+    fp::AnimatorController states;
+    FireCtr* post = nullptr;
+
+    EnemyBattle(int unitCount, int bulletCount) {
+        registerGameComponents();
+        fp::registerPhysicsComponents();
+        files.write("templates/GatlingBullet.json",
+                    R"({"children": [{"name": "bullet", "components": [{"type": "bulletNormal",
+                        "fields": {"speeds": )" + std::to_string(kBulletSpeed) + "}}]}]}");
+        files.write("templates/Impact.json", R"({"name": "Impact"})");
+        files.write("templates/Tracer.json", R"({"components": [{"type": "bulletNpc", "fields": {"speed": 60}}]})");
+        files.write("templates/HealthBar.json", R"({"components": [{"type": "RectTransform"}], "children": [
+            {"name": "Bar", "components": [{"type": "RectTransform"}], "children": [
+              {"name": "Trail", "components": [{"type": "RectTransform"}, {"type": "Image", "fields": {"type": 3}}]},
+              {"name": "Fill", "components": [{"type": "RectTransform"}, {"type": "Image", "fields": {"type": 3}}]}]},
+            {"name": "Badges", "active": false, "children": [{"name": "b0"}, {"name": "b1"}, {"name": "b2"},
+                                                              {"name": "b3"}]}]})");
+        files.writeBattleClips();
+
+        fp::RuntimeConfig config;
+        config.contentDir = files.dir();
+        config.fixedFrameTime = kFrame;
+        rt = std::make_unique<fp::Runtime>(config);
+        rt->log().setThreshold(fp::LogLevel::Error);
+        rt->system<fp::AudioSystem>().setBackend(nullptr);
+        fp::World& world = rt->world();
+        GameData& gd = GameData::instance();
+        gd.GameState = EmployeeState::Playing;
+        for (const char* name : {"daiji", "atk", "si", "pao"}) {
+            fp::AnimatorState s;
+            s.name = name;
+            s.loop = true;
+            states.states.push_back(s);
+        }
+
+        fp::GameObject* table = world.createObject("sounds");
+        table->setActive(false);
+        auto* source = table->addComponent<AudioClipsSource>();
+        for (int i = 0; i < 15; ++i)
+            source->droneClips.emplace_back(fp::content().findAsset<fp::AudioClip>("clip" + std::to_string(i)));
+        table->setActive(true);
+        fp::GameObject* oneShots = world.createObject("oneShots");
+        oneShots->addComponent<fp::AudioSource>();
+        oneShots->addComponent<AudioManager>();
+
+        fp::GameObject* camera = world.createObject("camera");
+        camera->setTag("MainCamera");
+        camera->transform().setPosition(fp::Vec3(0, 10, -5));
+        camera->addComponent<fp::Camera>();
+        fp::GameObject* canvas = world.createObject("canvas");
+        canvas->addComponent<fp::RectTransform>();
+        canvas->addComponent<fp::Canvas>();
+        auto* hud = canvas->addComponent<UICtr>();
+        fp::GameObject* bars = world.createObject("bars", &canvas->transform());
+        bars->addComponent<fp::RectTransform>();
+        hud->bloodNode = bars;
+
+        fp::GameObject* postObject = world.createObject("post");
+        postObject->setTag("Player");
+        post = postObject->addComponent<FireCtr>();
+        post->setEnabled(false);  // the level set-up is not part of this frame
+        post->ArmsType = 1;
+        post->isDown = true;
+        post->isGameClickFirst = false;
+        post->UI_2d = hud;
+        post->npcShootTarget = postObject;
+        post->mCurBlood = post->mTotalBlood = 1e12f;
+        post->quantityToKill = 1 << 30;
+        // As many shots a frame as keep `bulletCount` bullets in flight for the 30 frames a bullet lives.
+        post->fireInterval = static_cast<float>(kFrame) * 30.0f / static_cast<float>(bulletCount);
+        post->audioShoot = postObject->addComponent<fp::AudioSource>();
+        post->configs = world.createObject("configs")->addComponent<GameConfigs>();
+        const fp::Template* impact = fp::content().findTemplate("Impact");
+        post->bullet_Impact_EF = {impact, impact};
+        fp::GameObject* muzzle = world.createObject("muzzle", &postObject->transform());
+        muzzle->transform().setPosition(fp::Vec3(0, 10, 0));
+        auto* rig = muzzle->addComponent<GunShoot>();
+        rig->bulletPrefab = {fp::content().findTemplate("GatlingBullet")};
+        rig->bulletParent = world.createObject("projectiles");
+        post->gunshoot = rig;
+        // Bullets fly along -X for 30 frames and end in the wall.
+        fp::GameObject* wall = world.createObject("wall");
+        wall->transform().setPosition(fp::Vec3(-kBulletStep * 30.0f, 10, 0));
+        wall->addComponent<fp::BoxCollider>()->setSize(fp::Vec3(1, 40, 40));
+
+        // Soldiers in rows in front of the post, within firing range, off the line of fire.
+        const fp::Template* tracer = fp::content().findTemplate("Tracer");
+        const fp::Template* healthBar = fp::content().findTemplate("HealthBar");
+        fp::GameObject* container = world.createObject("units");
+        container->setTag("npcNode");
+        for (int i = 0; i < unitCount; ++i) {
+            fp::GameObject* o = world.createObject("soldier", &container->transform());
+            o->setActive(false);
+            o->setTag("man");
+            const float row = static_cast<float>(i / 40), column = static_cast<float>(i % 40);
+            o->transform().setPosition(fp::Vec3(-40.0f + 2.0f * column, 0, 40.0f + 1.5f * row));
+            o->addComponent<fp::CapsuleCollider>();
+            o->addComponent<fp::AudioSource>();
+            o->addComponent<fp::Animator>()->controller = &states;
+            for (int c = 0; c < 5; ++c) world.createObject("part", &o->transform());
+            auto* npc = o->addComponent<NpcCtr>();
+            npc->isTaskTarget = true;
+            npc->NumberofInjuries = 1 << 30;
+            npc->fireRateIndex = 4;  // short pauses, bursts of 3 to 6
+            npc->shootNode = &o->transform().getChild(1)->gameObject();
+            npc->bulletObject = tracer;
+            npc->uiView = healthBar;
+            npc->targetNode = o;
+            o->setActive(true);
+        }
+        rt->runFrame(kFrame);
+        for (NpcCtr* npc : world.findComponents<NpcCtr>()) npc->doStrikeBack(true);
+        post->doFire(1);
+        // Fill the line of fire and let the units settle into their bursts.
+        for (int i = 0; i < 300; ++i) rt->runFrame(kFrame);
+    }
+
+    int bulletsInFlight() const {
+        int n = 0;
+        for (bulletNormal* b : rt->world().findComponents<bulletNormal>())
+            if (b->isMoveing) ++n;
+        return n;
+    }
+    int tracersInFlight() const {
+        int n = 0;
+        for (bulletNpc* t : rt->world().findComponents<bulletNpc>())
+            if (t->isMove) ++n;
+        return n;
+    }
+};
+
+void runBattle(benchmark::State& state, int units, int bullets) {
+    EnemyBattle battle(units, bullets);
+    if (!battle.post->canShoot1) state.SkipWithError("the gatling is not firing");
+    const int32_t damageBefore = battle.post->beAttackedTimes;
+    for (auto _ : state) battle.rt->runFrame(kFrame);
+    state.counters["units"] = units;
+    state.counters["bullets"] = battle.bulletsInFlight();
+    state.counters["tracers"] = battle.tracersInFlight();
+    state.counters["damage"] = battle.post->beAttackedTimes - damageBefore;
+}
+
+void BM_EnemyBattleFrame(benchmark::State& state) { runBattle(state, 60, 30); }
+BENCHMARK(BM_EnemyBattleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_EnemyStressFrame(benchmark::State& state) { runBattle(state, 1000, 1000); }
+BENCHMARK(BM_EnemyStressFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "enemies/enemy_components.h"
+
+#include "enemies/bullet_npc.h"
+#include "enemies/floor_box.h"
+#include "enemies/npc_ctr.h"
+#include "enemies/other_ctr.h"
+#include "enemies/refresh_ctr.h"
+#include "enemies/refresh_ctr_global.h"
+#include "enemies/ship_move_ctr.h"
+#include "enemies/triggle_ctr.h"
+#include "platform/component.h"
+
+namespace firepost {
+
+void registerEnemyComponents() {
+    fp::registerComponent<NpcCtr>();
+    fp::registerComponent<bulletNpc>();
+    fp::registerComponent<TriggleCtr>();
+    fp::registerComponent<refreshCtr>();
+    fp::registerComponent<refreshCtrGlobal>();
+    fp::registerComponent<ShipMoveCtr>();
+    fp::registerComponent<OtherCtr>();
+    fp::registerComponent<FloorBox>();
+}
+
+}  // namespace firepost

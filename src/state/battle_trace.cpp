@@ -1,0 +1,13 @@
+#include "state/battle_trace.h"
+
+#include "platform/runtime.h"
+
+namespace firepost {
+
+BattleTrace& BattleTrace::instance() { return fp::Runtime::current().process<BattleTrace>(); }
+
+void BattleTrace::resultShown(bool win, int32_t level) {
+    if (auto& fn = instance().onResult) fn(win, level);
+}
+
+}  // namespace firepost

@@ -1,0 +1,86 @@
+// A runtime over the shipped content folder, with extra test scenes laid over a copy of it, and the game's
+// components registered as the executable registers them. Battle-state changes are recorded as they happen.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/fire_ctr.h"
+#include "platform/game_object.h"
+#include "platform/runtime.h"
+#include "platform/scene_manager.h"
+#include "platform/world.h"
+#include "scenes/game_components.h"
+#include "state/game_data.h"
+#include "support/temp_content.h"
+
+namespace firepost::testing {
+
+class ShippedContent : public ::testing::Test {
+protected:
+    ShippedContent() {
+        namespace fs = std::filesystem;
+        const fs::path source(FIREPOST_SOURCE_DIR);
+        const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+        fs::copy(source / "content", files.dir(), options);
+        fs::copy(source / "tests" / "fixtures" / "content", files.dir(), options);
+        registerGameComponents();
+        startRuntime();
+    }
+
+    /// A fresh runtime (a fresh game) over the same content; what was recorded is cleared.
+    void startRuntime() {
+        errors.reset();
+        rt.reset();
+        states.clear();
+        problems.clear();
+        fp::RuntimeConfig config;
+        config.contentDir = files.dir();
+        rt = std::make_unique<fp::Runtime>(config);
+        errors = std::make_unique<fptest::ErrorCapture>(rt->log());
+        // Warnings too: an animation event that calls nothing or a state a controller lacks is a content fault.
+        rt->log().setSink([this](fp::LogLevel level, std::string_view message) {
+            if (level >= fp::LogLevel::Warning) problems.emplace_back(message);
+        });
+        GameData::instance().GameState.setChangeHook(
+            [this](EmployeeState, EmployeeState now) { states.push_back(now); });
+    }
+
+    /// Loads `scene` through the scene manager and runs the frame that activates it.
+    void load(const std::string& scene) {
+        ASSERT_TRUE(rt->system<fp::SceneManager>().loadScene(scene)) << errors->joined();
+        rt->runFrame();
+        ASSERT_EQ(rt->system<fp::SceneManager>().activeSceneName(), scene) << errors->joined();
+    }
+
+    /// Runs frames until the battle state is `state`, at most `seconds` of unscaled time; false if it never is.
+    bool runUntil(EmployeeState state, double seconds) {
+        const double until = rt->clock().unscaledTime() + seconds;
+        while (GameData::instance().GameState != state) {
+            if (rt->clock().unscaledTime() > until) return false;
+            rt->runFrame();
+        }
+        return true;
+    }
+
+    FireCtr& post() {
+        fp::GameObject* o = rt->world().findWithTag("Player");
+        FireCtr* c = o ? o->getComponent<FireCtr>() : nullptr;
+        EXPECT_NE(c, nullptr) << "no FireCtr tagged \"Player\"";
+        return *c;
+    }
+    fp::GameObject* find(const std::string& path) { return rt->world().find(path); }
+
+    fptest::TempContent files;
+    std::unique_ptr<fp::Runtime> rt;
+    std::unique_ptr<fptest::ErrorCapture> errors;
+    std::vector<EmployeeState> states;
+    /// Warnings and errors logged so far.
+    std::vector<std::string> problems;
+};
+
+}  // namespace firepost::testing
