@@ -347,6 +347,14 @@ TEST_F(HudTest, ShortDisplays) {
     EXPECT_FALSE(shown(hud_->lowHealthyView.get()));
     hud_->showWarningTips();
     EXPECT_TRUE(shown(hud_->warningTips.get()));
+    // The settings button is wired in the template; the panel closes itself.
+    hud_->showGameView();
+    at(hud_->gameView, {1})->getComponent<fp::Button>()->click();
+    EXPECT_TRUE(shown(hud_->settingView.get()));
+    at(hud_->settingView, {1})->getComponent<fp::Button>()->click();
+    EXPECT_FALSE(shown(hud_->settingView.get()));
+    hud_->showDebugView();
+    EXPECT_TRUE(shown(hud_->mDebugView.get()));
 }
 
 // ---- The panel, the hint and the guide text ----
