@@ -6,6 +6,7 @@
 
 #include "battle/fire_ctr.h"
 #include "battle_ui/ui_ctr.h"
+#include "state/battle_trace.h"
 #include "battle_ui/ui_ctr_internal.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
@@ -66,8 +67,11 @@ fp::Co UICtr::resultSequence(float times) {
     prefs().setInt("CurGroupNum", gd.curGroupNum);
     show(gameView, false);
     gd.isResultViewShow = true;
-    if (gd.GameState == EmployeeState::Death) openDefeatView();
-    else openWinView();
+    const bool win = gd.GameState != EmployeeState::Death;
+    if (win) openWinView();
+    else openDefeatView();
+    // The level just played: a win has already raised the level number (a daily mission never does).
+    BattleTrace::resultShown(win, win && !gd.isTaskLevel ? gd.curLevelNum - 1 : gd.curLevelNum);
 }
 
 void UICtr::openDefeatView() {
