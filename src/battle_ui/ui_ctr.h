@@ -7,7 +7,8 @@
 //
 // The battle driver (FireCtr) owns the battle and calls in; the HUD reads the driver's fields and GameData and
 // calls back to launch a missile strike, recount the shots, revive and skip. Widgets are found by fixed child
-// positions (layout() lists every one); a missing widget is reported once at set-up and skipped from then on.
+// positions (missingLayout() checks every one); a missing widget is reported once at set-up and skipped from
+// then on.
 //
 // Sources: ui_ctr.cpp (set-up and the in-battle display), ui_ctr_missile.cpp (the missile button),
 // ui_ctr_result.cpp (the result views, videos and leaving).

@@ -6,12 +6,12 @@
 
 #include "battle/fire_ctr.h"
 #include "battle_ui/ui_ctr.h"
-#include "state/battle_trace.h"
 #include "battle_ui/ui_ctr_internal.h"
 #include "platform/log.h"
 #include "platform/prefs.h"
 #include "platform/runtime.h"
 #include "scenes/scene_controller.h"
+#include "state/battle_trace.h"
 #include "state/default_data.h"
 #include "state/game_data.h"
 #include "state/helper.h"

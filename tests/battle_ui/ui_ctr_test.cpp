@@ -85,6 +85,17 @@ TEST_F(HudTest, TheTemplateHoldsEveryElementTheHudUses) {
         EXPECT_FALSE(shown(hidden.get())) << hidden->name();
     EXPECT_EQ(shown(at({static_cast<int>(hudObject_->transform().childCount()) - 1})), DefaultData::isDebugMode);
     EXPECT_EQ(fillAt(hud_->FireProgress.get() ? &hud_->FireProgress->gameObject() : nullptr), 1.0f);
+    // Whatever takes a touch keeps it off the battlefield.
+    std::vector<fp::GameObject*> pending = {hudObject_};
+    while (!pending.empty()) {
+        fp::GameObject* o = pending.back();
+        pending.pop_back();
+        for (fp::Transform* child : o->transform().children()) pending.push_back(&child->gameObject());
+        const fp::Image* image = o->getComponent<fp::Image>();
+        if (image && image->raycastTarget()) {
+            EXPECT_EQ(o->tag(), "UI") << fp::hierarchyPath(*o);
+        }
+    }
     // The guide arrows come from the HUD's template and go under its arrow node.
     EXPECT_NE(fire_->guideArrowDisplay(), nullptr);
     EXPECT_NE(hud_->guideArrowPrefab(), nullptr);
