@@ -95,7 +95,16 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     }
     auto& scenes = rt.system<fp::SceneManager>();
     GameApp* self = &app;
-    scenes.addSceneLoadedListener([self](const std::string& name) { self->trace("scene " + name); });
+    // --level plays that level straight away: when the start-up lands in the hall, press its play button.
+    app.pendingLevelStart_ = options.level.has_value() && !options.scene;
+    scenes.addSceneLoadedListener([self](const std::string& name) {
+        self->trace("scene " + name);
+        if (self->pendingLevelStart_ && name == SceneController::LoadingSceneName) {
+            self->pendingLevelStart_ = false;
+            GameData::instance().isTaskLevel = false;
+            SceneController::LoadingNextLvSync();
+        }
+    });
     std::string first = options.scene.value_or(std::string(SceneController::StartupSceneName));
     if (!scenes.loadScene(first)) return fail("--scene: there is no scene named '" + first + "'", 2);
 

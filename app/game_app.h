@@ -45,6 +45,8 @@ private:
     std::unique_ptr<LevelBot> bot_;
     int64_t framesRun_ = 0;
     bool quitRequested_ = false;
+    // --level: the first arrival in the hall goes on into the level.
+    bool pendingLevelStart_ = false;
 };
 
 /// The whole program after option parsing: validation, or the game. Returns the exit code.

@@ -5,11 +5,13 @@
 
 #include "battle/fire_ctr.h"
 #include "battle/game_configs.h"
+#include "battle_ui/ui_ctr.h"
 #include "enemies/npc_ctr.h"
 #include "platform/collider.h"
 #include "platform/input.h"
 #include "platform/runtime.h"
 #include "platform/scene_manager.h"
+#include "platform/ui_rect.h"
 #include "platform/world.h"
 #include "state/game_data.h"
 
@@ -151,9 +153,47 @@ void LevelBot::playBattle(FireCtr& post) {
     }
 }
 
+namespace {
+
+fp::GameObject* childPath(fp::GameObject* object, std::initializer_list<int> path) {
+    for (int i : path) {
+        if (!object) return nullptr;
+        fp::Transform* child = object->transform().getChild(i);
+        object = child ? &child->gameObject() : nullptr;
+    }
+    return object;
+}
+
+// The buttons that move on from a result: next after a win, try again after a defeat.
+std::vector<fp::GameObject*> wayOnButtons(UICtr& hud, bool win) {
+    if (win)
+        return {childPath(hud.resultView.get(), {6}), childPath(hud.resultViewNew.get(), {18}),
+                childPath(hud.successViewTask.get(), {11})};
+    return {childPath(hud.failView.get(), {3}), childPath(hud.failedViewTask.get(), {2, 1})};
+}
+
+}  // namespace
+
 void LevelBot::pressOn() {
-    // Filled in with the result views: press the next button, or restart after a defeat.
     ++resultFrames_;
+    fp::Input& input = fp::Input::current();
+    if (pointerDown_) {
+        input.queueUp();
+        pointerDown_ = false;
+        return;
+    }
+    // Read the result a moment, as a player would, then press again every half second until the scene goes.
+    if (resultFrames_ < 30 || resultFrames_ % 30 != 0) return;
+    auto huds = fp::Runtime::current().world().findComponents<UICtr>();
+    if (huds.empty()) return;
+    for (fp::GameObject* button : wayOnButtons(*huds.front(), lastWin_)) {
+        if (!button || !button->activeInHierarchy()) continue;
+        auto* rect = button->getComponent<fp::RectTransform>();
+        if (!rect) continue;
+        input.queueDown(rect->screenRect().center());
+        pointerDown_ = true;
+        return;
+    }
 }
 
 }  // namespace firepost

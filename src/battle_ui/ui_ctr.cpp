@@ -2,6 +2,7 @@
 // health, clock, guide text, hints and warnings).
 #include "battle_ui/ui_ctr.h"
 
+#include <cstdint>
 #include <string>
 
 #include "battle/fire_ctr.h"
@@ -287,8 +288,9 @@ void UICtr::refreshCurWaveNode() {
 }
 
 bool UICtr::isShotCountLow(int32_t total, int32_t left) {
-    // In float, 10 x 0.3 is exactly 3: three of ten shots left is not yet low.
-    return static_cast<float>(total) * 0.3f > static_cast<float>(left);
+    // Exactly 30 % left is not yet low. Counted in whole numbers: in 32-bit float 50 x 0.3 reads 15.000001, which
+    // would turn 15 of 50 red while 3 of 10 stays white.
+    return static_cast<int64_t>(total) * 3 > static_cast<int64_t>(left) * 10;
 }
 
 void UICtr::onceShoot(int32_t num) {

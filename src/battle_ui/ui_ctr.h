@@ -7,7 +7,8 @@
 //
 // The battle driver (FireCtr) owns the battle and calls in; the HUD reads the driver's fields and GameData and
 // calls back to launch a missile strike, recount the shots, revive and skip. Widgets are found by fixed child
-// positions (layout() lists every one); a missing widget is reported once at set-up and skipped from then on.
+// positions (missingLayout() checks every one); a missing widget is reported once at set-up and skipped from
+// then on.
 //
 // Sources: ui_ctr.cpp (set-up and the in-battle display), ui_ctr_missile.cpp (the missile button),
 // ui_ctr_result.cpp (the result views, videos and leaving).
@@ -212,7 +213,7 @@ public:
     // ---- Rules, for the views and their tests ----
     /// The kill counter's rich text for `kills` of `quota`.
     static std::string killCounterText(int32_t kills, int32_t quota);
-    /// True when `left` shots are fewer than 30 % of `total` (the red look), in 32-bit floating point.
+    /// True when `left` shots are fewer than 30 % of `total` (the red look); exactly 30 % is not.
     static bool isShotCountLow(int32_t total, int32_t left);
     /// The double-reward multiple for the multiplier bar's phase 0..1.
     static float multipleByPhase(float phase);

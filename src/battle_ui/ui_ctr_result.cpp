@@ -11,6 +11,7 @@
 #include "platform/prefs.h"
 #include "platform/runtime.h"
 #include "scenes/scene_controller.h"
+#include "state/battle_trace.h"
 #include "state/default_data.h"
 #include "state/game_data.h"
 #include "state/helper.h"
@@ -66,8 +67,11 @@ fp::Co UICtr::resultSequence(float times) {
     prefs().setInt("CurGroupNum", gd.curGroupNum);
     show(gameView, false);
     gd.isResultViewShow = true;
-    if (gd.GameState == EmployeeState::Death) openDefeatView();
-    else openWinView();
+    const bool win = gd.GameState != EmployeeState::Death;
+    if (win) openWinView();
+    else openDefeatView();
+    // The level just played: a win has already raised the level number (a daily mission never does).
+    BattleTrace::resultShown(win, win && !gd.isTaskLevel ? gd.curLevelNum - 1 : gd.curLevelNum);
 }
 
 void UICtr::openDefeatView() {

@@ -47,10 +47,11 @@ TEST(HudRules, ShotsTurnRedBelowThirtyPercentOfTheAllowance) {
         bool low;
     };
     const std::vector<Case> cases = {
-        {10, 3, false},  // 10 x 0.3 is 3 in 32-bit float (and 3.0000000000000004 in double): not below
+        {10, 3, false},  // exactly 30 %: not below
         {10, 2, true},  {10, 10, false}, {20, 6, false}, {20, 5, true},
-        {7, 2, true},  // 2.1 > 2
-        {7, 3, false},  {0, 0, false},   {10, -1, true},
+        {50, 15, false},  // 50 x 0.3 in 32-bit float is 15.000001: still exactly 30 %
+        {50, 14, true},   {7, 2, true},  // 2.1 > 2
+        {7, 3, false},    {0, 0, false}, {10, -1, true},
     };
     for (const Case& c : cases) EXPECT_EQ(UICtr::isShotCountLow(c.total, c.left), c.low) << c.left << " of " << c.total;
 }
@@ -84,6 +85,17 @@ TEST_F(HudTest, TheTemplateHoldsEveryElementTheHudUses) {
         EXPECT_FALSE(shown(hidden.get())) << hidden->name();
     EXPECT_EQ(shown(at({static_cast<int>(hudObject_->transform().childCount()) - 1})), DefaultData::isDebugMode);
     EXPECT_EQ(fillAt(hud_->FireProgress.get() ? &hud_->FireProgress->gameObject() : nullptr), 1.0f);
+    // Whatever takes a touch keeps it off the battlefield.
+    std::vector<fp::GameObject*> pending = {hudObject_};
+    while (!pending.empty()) {
+        fp::GameObject* o = pending.back();
+        pending.pop_back();
+        for (fp::Transform* child : o->transform().children()) pending.push_back(&child->gameObject());
+        const fp::Image* image = o->getComponent<fp::Image>();
+        if (image && image->raycastTarget()) {
+            EXPECT_EQ(o->tag(), "UI") << fp::hierarchyPath(*o);
+        }
+    }
     // The guide arrows come from the HUD's template and go under its arrow node.
     EXPECT_NE(fire_->guideArrowDisplay(), nullptr);
     EXPECT_NE(hud_->guideArrowPrefab(), nullptr);
@@ -117,6 +129,24 @@ TEST_F(HudTest, WithoutABattleDriverTheSetUpSaysSo) {
     hud_->showResultView(0);
     wait(0.1);
     EXPECT_TRUE(shown(hud_->resultViewNew.get()));  // a win with nothing to pay
+}
+
+TEST_F(HudTest, TheFiringPostSetsTheHudUpWhenItStarts) {
+    gd().curLevelNum = 1;  // one wave of 2
+    fire_->setEnabled(true);
+    runtime_.runFrame();
+    EXPECT_EQ(hud_->player.get(), fire_);
+    EXPECT_FALSE(logged("hud:")) << joined(logLines_);
+    EXPECT_EQ(textAt(at(hud_->gameView, {5})), "Level 1");
+    EXPECT_EQ(textAt(at(hud_->gameView, {0, 1, 1})), UICtr::killCounterText(0, 2));
+    EXPECT_FALSE(shown(at(hud_->gameView, {4})));
+    EXPECT_FALSE(shown(hud_->gameView.get()));
+    EXPECT_FALSE(shown(hud_->clockNode.get()));
+    // The approach ends: the hint shows, the game view opens.
+    fire_->startGame();
+    EXPECT_TRUE(shown(hud_->fingerView.get()));
+    hud_->showGameView();
+    EXPECT_TRUE(shown(hud_->gameView.get()));
 }
 
 // ---- Set-up ----
@@ -328,6 +358,14 @@ TEST_F(HudTest, ShortDisplays) {
     EXPECT_FALSE(shown(hud_->lowHealthyView.get()));
     hud_->showWarningTips();
     EXPECT_TRUE(shown(hud_->warningTips.get()));
+    // The settings button is wired in the template; the panel closes itself.
+    hud_->showGameView();
+    at(hud_->gameView, {1})->getComponent<fp::Button>()->click();
+    EXPECT_TRUE(shown(hud_->settingView.get()));
+    at(hud_->settingView, {1})->getComponent<fp::Button>()->click();
+    EXPECT_FALSE(shown(hud_->settingView.get()));
+    hud_->showDebugView();
+    EXPECT_TRUE(shown(hud_->mDebugView.get()));
 }
 
 // ---- The panel, the hint and the guide text ----
