@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "battle/fire_ctr.h"
 #include "battle/game_configs.h"
@@ -61,6 +62,33 @@ NpcCtr* LevelBot::chooseTarget(const FireCtr& post) const {
     return best;
 }
 
+double LevelBot::frameTime() {
+    auto& rt = fp::Runtime::current();
+    // A hair early, so that summed frame times cannot push the event into the next frame on replay.
+    return rt.clock().unscaledTime() + rt.config().fixedFrameTime - 0.001;
+}
+
+void LevelBot::down(fp::Vec2 at) {
+    fp::Input::current().queueDown(at);
+    char line[64];
+    std::snprintf(line, sizeof line, "%.3f down %.1f %.1f\n", frameTime(), at.x, at.y);
+    script_ += line;
+}
+
+void LevelBot::move(fp::Vec2 to) {
+    fp::Input::current().queueMove(to);
+    char line[64];
+    std::snprintf(line, sizeof line, "%.3f move %.1f %.1f\n", frameTime(), to.x, to.y);
+    script_ += line;
+}
+
+void LevelBot::up() {
+    fp::Input::current().queueUp();
+    char line[32];
+    std::snprintf(line, sizeof line, "%.3f up\n", frameTime());
+    script_ += line;
+}
+
 void LevelBot::onResult(bool win) {
     ++seen_;
     resultOpen_ = true;
@@ -102,10 +130,9 @@ void LevelBot::beforeFrame() {
 }
 
 void LevelBot::playBattle(FireCtr& post) {
-    fp::Input& input = fp::Input::current();
     if (GameData::instance().GameState != EmployeeState::Playing) {
         if (pointerDown_) {
-            input.queueUp();
+            up();
             pointerDown_ = false;
         }
         return;
@@ -117,14 +144,14 @@ void LevelBot::playBattle(FireCtr& post) {
     NpcCtr* target = chooseTarget(post);
     if (!target) {
         if (pointerDown_) {
-            input.queueUp();
+            up();
             pointerDown_ = false;
         }
         return;
     }
     if (!pointerDown_) {
         pointer_ = kRest;
-        input.queueDown(pointer_);
+        down(pointer_);
         pointerDown_ = true;
         settledFrames_ = 0;
         return;
@@ -140,14 +167,14 @@ void LevelBot::playBattle(FireCtr& post) {
     dy = std::clamp(dy, -kMaxDragPerFrame, kMaxDragPerFrame);
     if (std::abs(dx) >= 0.5f || std::abs(dy) >= 0.5f) {
         pointer_ += fp::Vec2(dx, dy);
-        input.queueMove(pointer_);
+        move(pointer_);
     }
     bool onTarget = std::abs(yawError) < kOnTarget && std::abs(pitchError) < kOnTarget &&
                     std::abs(post.x - post.x1) < kOnTarget && std::abs(post.y - post.y1) < kOnTarget;
     settledFrames_ = onTarget ? settledFrames_ + 1 : 0;
     // The gatling kinds fire while held (the aim probe does it); the rifle and the launcher fire on release.
     if ((post.ArmsType == 2 || post.ArmsType == 3) && settledFrames_ >= 3) {
-        input.queueUp();
+        up();
         pointerDown_ = false;
         waitFrames_ = 45;
     }
@@ -176,9 +203,8 @@ std::vector<fp::GameObject*> wayOnButtons(UICtr& hud, bool win) {
 
 void LevelBot::pressOn() {
     ++resultFrames_;
-    fp::Input& input = fp::Input::current();
     if (pointerDown_) {
-        input.queueUp();
+        up();
         pointerDown_ = false;
         return;
     }
@@ -190,7 +216,7 @@ void LevelBot::pressOn() {
         if (!button || !button->activeInHierarchy()) continue;
         auto* rect = button->getComponent<fp::RectTransform>();
         if (!rect) continue;
-        input.queueDown(rect->screenRect().center());
+        down(rect->screenRect().center());
         pointerDown_ = true;
         return;
     }

@@ -25,9 +25,17 @@ public:
     /// A result view has opened (win or defeat).
     void onResult(bool win);
     int resultsSeen() const { return seen_; }
+    /// Every pointer event the bot makes, as lines of an input script ("0.500 down 375 600"), so a play can be
+    /// replayed with --script.
+    const std::string& recordedScript() const { return script_; }
 
 private:
     void playBattle(FireCtr& post);
+    void down(fp::Vec2 at);
+    void move(fp::Vec2 to);
+    void up();
+    /// The script time of the frame about to run: the input of this frame is read at its start.
+    static double frameTime();
     void pressOn();
     NpcCtr* chooseTarget(const FireCtr& post) const;
     /// Yaw and pitch (degrees, the post's aim convention) that point the camera rig at `point`.
@@ -45,6 +53,7 @@ private:
     bool lastWin_ = false;
     int resultFrames_ = 0;
     std::string lastScene_;
+    std::string script_;
     int framesInScene_ = 0;
 };
 
