@@ -1,5 +1,7 @@
 #include "weapons/bullet_normal.h"
 
+#include "platform/runtime.h"
+
 #include <string>
 
 #include "battle/fire_ctr.h"
@@ -18,6 +20,8 @@ namespace {
 
 constexpr float kFallOutHeight = -8;
 constexpr double kRemoveAfterFall = 5;
+// A shot into the open sky never hits anything nor falls: without an end it would fly for ever.
+constexpr double kLongestFlight = 10;
 
 }  // namespace
 
@@ -48,7 +52,8 @@ void bulletNormal::update() {
         gameObject().world().destroy(&bulletHolder(*this));
         return;
     }
-    if (transform().position().y < kFallOutHeight) {
+    flightTime_ += fp::Runtime::current().clock().deltaTime();
+    if (transform().position().y < kFallOutHeight || flightTime_ > kLongestFlight) {
         isMoveing = false;
         gameObject().setActive(false);
         gameObject().world().destroy(&bulletHolder(*this), kRemoveAfterFall);

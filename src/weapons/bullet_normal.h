@@ -36,6 +36,9 @@ public:
     void awake() override;
     /// One step of flight and its ray.
     void update() override;
+
+private:
+    double flightTime_ = 0;  // seconds of game time in flight
 };
 
 }  // namespace firepost

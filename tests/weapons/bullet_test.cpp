@@ -148,6 +148,19 @@ TEST_F(BulletTest, BulletsFallingOutOfTheWorldAreRemovedFiveSecondsLater) {
     }
 }
 
+TEST_F(BulletTest, GatlingBulletShotIntoTheOpenSkyEndsAfterTenSeconds) {
+    startRuntime();
+    buildPost(1);
+    fp::GameObject* body = spawn("GatlingBullet", fp::Vec3(0, 5, 0), fp::Vec3(0, 1, 0));
+    fp::Ref<fp::GameObject> holder = &body->transform().parent()->gameObject();
+    runGameTime(9.9);
+    EXPECT_TRUE(body->getComponent<bulletNormal>()->isMoveing);
+    runGameTime(0.2);
+    EXPECT_FALSE(body->getComponent<bulletNormal>()->isMoveing);
+    runGameTime(5.1);
+    EXPECT_EQ(holder.get(), nullptr);
+}
+
 TEST_F(BulletTest, SniperBulletRemovesItsHolderTwoSecondsAfterAHitAndTellsTheRig) {
     buildPost(2);
     post->numWave = 1;
