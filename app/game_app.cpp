@@ -63,7 +63,7 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     app.options_ = options;
     fp::RuntimeConfig config;
     config.seed = options.seed;
-    config.contentDir = FIREPOST_CONTENT_DIR;
+    config.contentDir = options.contentDir.value_or(std::filesystem::path(FIREPOST_CONTENT_DIR));
     config.dataDir = dir.dir;
     app.runtime_ = std::make_unique<fp::Runtime>(config);
     fp::Runtime& rt = *app.runtime_;
@@ -145,6 +145,11 @@ int GameApp::run() {
     while (!quitRequested_ && !g_interrupted) {
         if (options_.frames && framesRun_ >= *options_.frames) break;
         runFrame();
+        // The first scene takes effect at the end of the first frame; a file with errors leaves nothing to run.
+        if (framesRun_ == 1 && runtime_->system<fp::SceneManager>().activeSceneName().empty()) {
+            std::fprintf(stderr, "firepost: the first scene could not be loaded (see the errors above)\n");
+            return 1;
+        }
     }
     return 0;
 }
@@ -153,7 +158,7 @@ int runMain(const AppOptions& options) {
     if (options.validateContent) {
         registerGameComponents();
         std::vector<std::string> messages;
-        int errors = fp::validateContent(FIREPOST_CONTENT_DIR, messages);
+        int errors = fp::validateContent(options.contentDir.value_or(std::filesystem::path(FIREPOST_CONTENT_DIR)), messages);
         for (const auto& m : messages) std::fprintf(errors ? stderr : stdout, "%s\n", m.c_str());
         return errors == 0 ? 0 : 1;
     }

@@ -43,6 +43,9 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
         } else if (flag == "--data-dir") {
             if (!value(v)) return r;
             o.dataDir = std::filesystem::path(std::string(v));
+        } else if (flag == "--content-dir") {
+            if (!value(v)) return r;
+            o.contentDir = std::filesystem::path(std::string(v));
         } else if (flag == "--seed") {
             if (!value(v)) return r;
             uint64_t seed = 0;
@@ -93,6 +96,7 @@ std::string usageText(std::string_view program) {
            " [options]\n"
            "  --headless            run without a window\n"
            "  --data-dir DIR        keep the player's data in DIR\n"
+           "  --content-dir DIR     read scenes, templates and assets from DIR\n"
            "  --seed N              seed of the random numbers (default 1)\n"
            "  --frames N            stop after N frames\n"
            "  --scene NAME          start in scene NAME instead of the start-up scene\n"

@@ -32,6 +32,8 @@ struct AppOptions {
     std::optional<std::string> now;
     /// The desktop stand-in for the native debug plug-in answers "debug build" with this.
     bool debugBuild = false;
+    /// Folder of scenes, templates and assets; the game's own content when absent.
+    std::optional<std::filesystem::path> contentDir;
     /// Play this many level results with the bot, then stop.
     std::optional<int> autoplay;
     /// Store this level as the player's level before the start-up runs (a development aid).

@@ -13,7 +13,7 @@ firepost::OptionsResult parse(std::vector<std::string_view> args) { return parse
 TEST(Options, ReadsEveryFlag) {
     auto r = parse({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--frames", "600", "--scene",
                     "DAILY MISSION #1", "--analytics-log", "a.jsonl", "--script", "s.txt", "--trace", "--now",
-                    "2026-12-23T10:00:00", "--debug-build", "--validate-content", "--autoplay", "3", "--level", "8"});
+                    "2026-12-23T10:00:00", "--debug-build", "--validate-content", "--autoplay", "3", "--level", "8", "--content-dir", "/tmp/c"});
     ASSERT_TRUE(r.ok()) << r.error;
     auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -29,6 +29,7 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_TRUE(o.validateContent);
     EXPECT_EQ(*o.autoplay, 3);
     EXPECT_EQ(*o.level, 8);
+    EXPECT_EQ(*o.contentDir, "/tmp/c");
 }
 
 TEST(Options, DefaultsWithoutFlags) {

@@ -167,3 +167,22 @@ TEST(Startup, TheTransitSceneLoadsTheSceneAskedFor) {
 }
 
 }  // namespace
+
+#include "support/temp_content.h"
+
+namespace {
+
+TEST(Startup, AFirstSceneWithErrorsStopsTheGame) {
+    fp::test::TempDir dir;
+    fptest::TempContent content;
+    content.write("scenes/Startup.json", R"({"objects": [{"name": "Loader", "components": [{"type": "NoSuchThing"}]}]})");
+    AppOptions o;
+    o.dataDir = dir.path();
+    o.contentDir = content.dir();
+    o.frames = 5;
+    auto created = GameApp::create(o);
+    ASSERT_TRUE(created.app) << created.error;
+    EXPECT_EQ(created.app->run(), 1);
+}
+
+}  // namespace
