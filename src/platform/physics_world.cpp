@@ -198,8 +198,7 @@ struct PhysicsWorld::Impl {
     bool autoSync = true;
     // Objects whose transform changed since it was last pushed (reported by their armed transforms).
     std::vector<Handle> moved, syncing;
-    Transform::ChangeHook previousHook = nullptr;
-    void* previousHookContext = nullptr;
+    World* sceneWorld = nullptr;  // whose transforms report their changes to us
 
     // Overlapping pairs as of the last step, sorted by key; the rest is scratch kept for its capacity.
     std::vector<TriggerPair> pairs, found;
@@ -209,9 +208,8 @@ struct PhysicsWorld::Impl {
         world.setGravity(toBt(gravity));
         // Static colliders sleep and are refreshed by hand when they move; only awake objects need Bullet's pass.
         world.setForceUpdateAllAabbs(false);
-        previousHook = Transform::changeHook();
-        previousHookContext = Transform::changeHookContext();
-        Transform::setChangeHook(&Impl::transformChanged, this);
+        sceneWorld = &Runtime::current().world();
+        sceneWorld->setTransformChangeHook(&Impl::transformChanged, this);
     }
 
     static void transformChanged(void* context, Transform& changed) {
@@ -219,7 +217,7 @@ struct PhysicsWorld::Impl {
     }
 
     ~Impl() {
-        Transform::setChangeHook(previousHook, previousHookContext);
+        sceneWorld->setTransformChangeHook(nullptr, nullptr);
         for (ColliderProxy* p : colliders) {
             if (p->object) world.removeCollisionObject(p->object.get());
             p->collider->proxy_ = nullptr;

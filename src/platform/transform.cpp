@@ -20,7 +20,7 @@ void Transform::markDirty() {
     // Armed transforms are clean (they are armed right after a read), so this is their first change since.
     if (reportArmed_) {
         reportArmed_ = false;
-        if (changeHook_) changeHook_(changeHookContext_, *this);
+        owner_->world().reportTransformChange(*this);
     }
     for (Transform* c : children_) c->markDirty();
 }

@@ -79,15 +79,9 @@ public:
     Transform* find(std::string_view path) const;
     bool isChildOf(const Transform& ancestor) const;
 
-    /// Change reports, for the physics world: an armed transform calls the hook once, the first time it or an
-    /// ancestor changes, and disarms. Arm it right after reading it. One hook at a time (the last one set).
+    /// Change reports, for the physics world: an armed transform tells its world's change hook once, the first
+    /// time it or an ancestor changes, and disarms. Arm it right after reading it.
     using ChangeHook = void (*)(void* context, Transform& changed);
-    static void setChangeHook(ChangeHook hook, void* context) {
-        changeHook_ = hook;
-        changeHookContext_ = context;
-    }
-    static ChangeHook changeHook() { return changeHook_; }
-    static void* changeHookContext() { return changeHookContext_; }
     void armChangeReport(bool armed) { reportArmed_ = armed; }
     bool isChangeReportArmed() const { return reportArmed_; }
 
@@ -109,8 +103,6 @@ private:
     mutable Vec3 worldScale_{1, 1, 1};
     mutable bool dirty_ = false;
     bool reportArmed_ = false;
-    static inline ChangeHook changeHook_ = nullptr;
-    static inline void* changeHookContext_ = nullptr;
 };
 
 }  // namespace fp

@@ -111,6 +111,15 @@ public:
             if (auto* c = static_cast<Component*>(resolve(h)); c && c->isActiveAndEnabled()) fn(*c);
     }
 
+    /// The one hook told when an armed transform of this world changes (the physics world sets it).
+    void setTransformChangeHook(Transform::ChangeHook hook, void* context) {
+        transformChangeHook_ = hook;
+        transformChangeContext_ = context;
+    }
+    void reportTransformChange(Transform& changed) {
+        if (transformChangeHook_) transformChangeHook_(transformChangeContext_, changed);
+    }
+
     // Internal, used by GameObject, Component and Transform.
     void setActive(GameObject& object, bool active);
     void setEnabled(Component& component, bool enabled);
@@ -172,6 +181,8 @@ private:
     };
     std::vector<Delayed> delayedDestroy_;
     WorldListener* listener_ = nullptr;
+    Transform::ChangeHook transformChangeHook_ = nullptr;
+    void* transformChangeContext_ = nullptr;
     uint32_t activeScene_ = 1;
     size_t liveObjects_ = 0;
     double now_ = 0;
