@@ -1,14 +1,14 @@
 // The runtime context: owns every engine service and the game's process-wide objects.
 //
 // Frame order (runFrame):
-//   1. clock: scaled frame time = unscaled frame time x time scale
+//   1. clock: scaled frame time = unscaled frame time x time scale; due SDK callbacks; input is read
 //   2. start() of components enabled since the last frame
 //   3. fixed steps, each 0.02 s of scaled time, as many as the frame's scaled time covers (none at scale 0):
 //        fixedUpdate() of every live component, physics step, then trigger enter / stay / exit
 //   4. start() of components enabled during the fixed steps
 //   5. update()
 //   6. delayed calls that are due, then timed sequences that are due
-//   7. tweens, path carts, animators (their events call operations), particle effects
+//   7. tweens, path carts, animators (their events call operations), particle effects, audio voices
 //   8. lateUpdate()
 //   9. destruction: objects and components destroyed this frame (or whose delay ran out) are freed
 //  10. a scene load asked for during the frame takes effect: the old scene is destroyed (objects marked to
