@@ -99,3 +99,53 @@ TEST(Runtime, TimeScaleZeroStopsFixedStepsButNotUnscaledTime) {
 }
 
 }  // namespace
+
+namespace {
+
+std::vector<std::string>* g_frameLog = nullptr;
+
+struct FrameProbe : fp::Component {
+    static constexpr std::string_view kTypeName = "FrameProbe";
+    static void describeInvokables(fp::InvokeTable<FrameProbe>& t) { t.add<&FrameProbe::ping>("ping"); }
+    void ping() { g_frameLog->push_back("delayed call"); }
+    fp::Co sequence() {
+        for (;;) {
+            co_await fp::nextFrame();
+            g_frameLog->push_back("sequence");
+        }
+    }
+    void fixedUpdate() override { g_frameLog->push_back("fixed update"); }
+    void update() override { g_frameLog->push_back("update"); }
+    void lateUpdate() override { g_frameLog->push_back("late update"); }
+    void onDestroy() override { g_frameLog->push_back("destroy"); }
+};
+
+struct ProbeSystem : fp::RuntimeSystem {
+    static constexpr int kSystemOrder = 300;
+    void beginFrame(double) override { g_frameLog->push_back("begin frame"); }
+    void fixedStep(double) override { g_frameLog->push_back("physics step"); }
+    void animate(double, double) override { g_frameLog->push_back("animate"); }
+    void endFrame() override { g_frameLog->push_back("end frame"); }
+};
+
+TEST(Runtime, OneFrameRunsEveryPhaseInTheDocumentedOrder) {
+    std::vector<std::string> log;
+    g_frameLog = &log;
+    {
+        fp::Runtime rt;
+        rt.system<ProbeSystem>();
+        auto* probe = rt.world().createObject("probe")->addComponent<FrameProbe>();
+        rt.runFrame();  // start
+        probe->startCoroutine(probe->sequence());
+        probe->invokeRepeating("ping", 0, 1.0);
+        log.clear();
+        rt.world().destroy(&probe->gameObject());
+        rt.runFrame(0.02);  // one fixed step is due (at 0.02 s)
+        EXPECT_EQ(log, (std::vector<std::string>{"begin frame", "fixed update", "physics step", "update",
+                                                  "delayed call", "sequence", "animate", "late update", "destroy",
+                                                  "end frame"}));
+    }
+    g_frameLog = nullptr;
+}
+
+}  // namespace
