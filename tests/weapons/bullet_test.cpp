@@ -49,6 +49,7 @@ TEST_P(ThinTargets, AreHitOnTheirNearFace) {
         b->speeds = c.speed;
     }
     fp::Ref<fp::GameObject> holder = &body->transform().parent()->gameObject();
+    fp::Ref<fp::GameObject> bodyRef(body);
     const int framesToReach = static_cast<int>(c.distance / (c.speed * kFrame)) + 2;
     frames(framesToReach);
     // The generic impact effect sits under the hit collider, on its near face.
@@ -57,9 +58,9 @@ TEST_P(ThinTargets, AreHitOnTheirNearFace) {
     EXPECT_EQ(effect.name(), "Impact");
     EXPECT_NEAR(effect.transform().position().x, -c.distance, 1e-3);
     EXPECT_NEAR(effect.transform().position().y, kMuzzleHeight, 1e-3);
-    // The bullet stops on the first hit.
-    if (auto* b = body->getComponent<Bullet>()) {
-        EXPECT_FALSE(b->isMoveing);
+    // The bullet stops on the first hit (a gatling bullet's holder is already gone by now).
+    if (fp::GameObject* alive = bodyRef.get()) {
+        if (auto* b = alive->getComponent<Bullet>()) EXPECT_FALSE(b->isMoveing);
     }
     frames(2);
     if (std::string(c.bulletTemplate) == "GatlingBullet") {
