@@ -90,25 +90,15 @@ void Collider::onDestroy() {
 
 // --- shapes --------------------------------------------------------------------------------------------------
 
-void BoxCollider::setSize(Vec3 size) {
+void BoxShapedCollider::setSize(Vec3 size) {
     if (std::string problem = negativeSize(size); !problem.empty()) reportBadValue(*this, problem);
     size_ = size;
     shapeChanged();
 }
 
-ShapeDims BoxCollider::scaledDims(Vec3 scale) const { return boxDims(size_, scale); }
+ShapeDims BoxShapedCollider::scaledDims(Vec3 scale) const { return boxDims(size_, scale); }
 
-std::string BoxCollider::fieldProblem() const { return negativeSize(size_); }
-
-void MeshCollider::setSize(Vec3 size) {
-    if (std::string problem = negativeSize(size); !problem.empty()) reportBadValue(*this, problem);
-    size_ = size;
-    shapeChanged();
-}
-
-ShapeDims MeshCollider::scaledDims(Vec3 scale) const { return boxDims(size_, scale); }
-
-std::string MeshCollider::fieldProblem() const { return negativeSize(size_); }
+std::string BoxShapedCollider::fieldProblem() const { return negativeSize(size_); }
 
 void SphereCollider::setRadius(float radius) {
     if (radius < 0) reportBadValue(*this, "radius is negative; its absolute value is used");

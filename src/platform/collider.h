@@ -67,11 +67,9 @@ private:
     bool reported_ = false;
 };
 
-/// A box of `size` (local units) around `center`.
-class BoxCollider final : public Collider {
+/// A box of `size` (local units) around `center`: the shape shared by box and mesh colliders.
+class BoxShapedCollider : public Collider {
 public:
-    static constexpr std::string_view kTypeName = "BoxCollider";
-
     /// Full size along the local axes, local units, 0 or more.
     Vec3 size() const { return size_; }
     void setSize(Vec3 size);
@@ -89,6 +87,11 @@ protected:
 
 private:
     Vec3 size_{1, 1, 1};
+};
+
+class BoxCollider final : public BoxShapedCollider {
+public:
+    static constexpr std::string_view kTypeName = "BoxCollider";
 };
 
 /// A sphere of `radius` around `center`; the radius scales with the largest axis of the object's scale.
@@ -149,26 +152,9 @@ private:
 };
 
 /// A mesh collider, approximated by the box of the mesh: `size` around `center`, as a box collider.
-class MeshCollider final : public Collider {
+class MeshCollider final : public BoxShapedCollider {
 public:
     static constexpr std::string_view kTypeName = "MeshCollider";
-
-    Vec3 size() const { return size_; }
-    void setSize(Vec3 size);
-    ShapeDims scaledDims(Vec3 scale) const override;
-
-    template <class V>
-    void visitFields(V& v) {
-        v("isTrigger", isTrigger_);
-        v("center", center_);
-        v("size", size_);
-    }
-
-protected:
-    std::string fieldProblem() const override;
-
-private:
-    Vec3 size_{1, 1, 1};
 };
 
 }  // namespace fp
