@@ -60,7 +60,9 @@ TEST_P(ThinTargets, AreHitOnTheirNearFace) {
     EXPECT_NEAR(effect.transform().position().y, kMuzzleHeight, 1e-3);
     // The bullet stops on the first hit (a gatling bullet's holder is already gone by now).
     if (fp::GameObject* alive = bodyRef.get()) {
-        if (auto* b = alive->getComponent<Bullet>()) EXPECT_FALSE(b->isMoveing);
+        if (auto* b = alive->getComponent<Bullet>()) {
+            EXPECT_FALSE(b->isMoveing);
+        }
     }
     frames(2);
     if (std::string(c.bulletTemplate) == "GatlingBullet") {
