@@ -10,6 +10,7 @@
 
 #include "battle/fire_ctr.h"
 #include "battle/game_configs.h"
+#include "battle_audio_fixture.h"
 #include "bench_content_folder.h"
 #include "enemies/npc_ctr.h"
 #include "platform/audio.h"
@@ -72,15 +73,7 @@ struct BattleFixture {
         fp::World& world = rt->world();
         GameData::instance().GameState = EmployeeState::Playing;
 
-        fp::GameObject* table = world.createObject("sounds");
-        table->setActive(false);
-        auto* source = table->addComponent<AudioClipsSource>();
-        for (int i = 0; i < 15; ++i)
-            source->droneClips.emplace_back(fp::content().findAsset<fp::AudioClip>("clip" + std::to_string(i)));
-        table->setActive(true);
-        fp::GameObject* player = world.createObject("oneShots");
-        player->addComponent<fp::AudioSource>();
-        player->addComponent<AudioManager>();
+        fpbench::addBattleAudio(world);
 
         fp::GameObject* postObject = world.createObject("post");
         postObject->setTag("Player");

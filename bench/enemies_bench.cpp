@@ -10,6 +10,7 @@
 #include "battle/fire_ctr.h"
 #include "battle/game_configs.h"
 #include "battle_ui/ui_ctr.h"
+#include "battle_audio_fixture.h"
 #include "bench_content_folder.h"
 #include "enemies/bullet_npc.h"
 #include "enemies/npc_ctr.h"
@@ -76,15 +77,7 @@ struct EnemyBattle {
             states.states.push_back(s);
         }
 
-        fp::GameObject* table = world.createObject("sounds");
-        table->setActive(false);
-        auto* source = table->addComponent<AudioClipsSource>();
-        for (int i = 0; i < 15; ++i)
-            source->droneClips.emplace_back(fp::content().findAsset<fp::AudioClip>("clip" + std::to_string(i)));
-        table->setActive(true);
-        fp::GameObject* oneShots = world.createObject("oneShots");
-        oneShots->addComponent<fp::AudioSource>();
-        oneShots->addComponent<AudioManager>();
+        fpbench::addBattleAudio(world);
 
         fp::GameObject* camera = world.createObject("camera");
         camera->setTag("MainCamera");
