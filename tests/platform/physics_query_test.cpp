@@ -29,6 +29,20 @@ std::set<std::string> names(const std::vector<fp::Collider*>& colliders) {
 
 enum class Shape { Box, Sphere, Capsule };
 
+// A collider of `shape` on a new object placed as given; `size` is the box size, or x = radius (sphere,
+// capsule), y = capsule height, z = capsule direction.
+fp::Collider* placeShape(fp::Runtime& rt, Shape shape, Vec3 size, Vec3 position, Vec3 eulerDegrees, Vec3 scale) {
+    fp::GameObject* o = makeObject(rt, "target", position);
+    o->transform().setEulerAngles(eulerDegrees);
+    o->transform().setLocalScale(scale);
+    switch (shape) {
+    case Shape::Box: return addBox(*o, size);
+    case Shape::Sphere: return addSphere(*o, size.x);
+    case Shape::Capsule: return addCapsule(*o, size.x, size.y, static_cast<int>(size.z));
+    }
+    return nullptr;
+}
+
 struct RayCase {
     const char* name;
     Shape shape;
@@ -45,15 +59,7 @@ class RayAgainstShape : public testing::TestWithParam<RayCase> {};
 TEST_P(RayAgainstShape, HitsAtTheExactSurface) {
     const RayCase& c = GetParam();
     fp::Runtime rt;
-    fp::GameObject* o = makeObject(rt, "target", c.position);
-    o->transform().setEulerAngles(c.eulerDegrees);
-    o->transform().setLocalScale(c.scale);
-    fp::Collider* collider = nullptr;
-    switch (c.shape) {
-    case Shape::Box: collider = addBox(*o, c.size); break;
-    case Shape::Sphere: collider = addSphere(*o, c.size.x); break;
-    case Shape::Capsule: collider = addCapsule(*o, c.size.x, c.size.y, static_cast<int>(c.size.z)); break;
-    }
+    fp::Collider* collider = placeShape(rt, c.shape, c.size, c.position, c.eulerDegrees, c.scale);
     collider->setCenter(c.center);
 
     fp::RaycastHit hit;
@@ -385,15 +391,7 @@ class ClosestPoint : public testing::TestWithParam<ClosestCase> {};
 TEST_P(ClosestPoint, OnTheSurfaceOrThePointItselfInside) {
     const auto& c = GetParam();
     fp::Runtime rt;
-    fp::GameObject* o = makeObject(rt, "o", c.position);
-    o->transform().setEulerAngles(c.eulerDegrees);
-    o->transform().setLocalScale(c.scale);
-    fp::Collider* collider = nullptr;
-    switch (c.shape) {
-    case Shape::Box: collider = addBox(*o, c.size); break;
-    case Shape::Sphere: collider = addSphere(*o, c.size.x); break;
-    case Shape::Capsule: collider = addCapsule(*o, c.size.x, c.size.y, static_cast<int>(c.size.z)); break;
-    }
+    fp::Collider* collider = placeShape(rt, c.shape, c.size, c.position, c.eulerDegrees, c.scale);
     expectNear(collider->closestPoint(c.point), c.expected);
     expectNear(physics().closestPoint(c.point, *collider), c.expected);
 }
