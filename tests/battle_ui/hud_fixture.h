@@ -42,21 +42,11 @@ protected:
 
     HudFixture() : runtime_(contentConfig()) {
         registerGameComponents();
-        auto prefs = std::make_unique<RecordingPrefStore>();
-        prefs_ = prefs.get();
-        runtime_.setPrefs(std::move(prefs));
-        auto ads = std::make_unique<fp::RecordingAdsSdk>();
-        ads_ = ads.get();
-        runtime_.setAds(std::move(ads));
-        auto analytics = std::make_unique<fp::RecordingAnalyticsSdk>();
-        analytics_ = analytics.get();
-        runtime_.setAnalytics(std::move(analytics));
-        auto plugin = std::make_unique<fp::RecordingNativePlugin>();
-        plugin_ = plugin.get();
-        runtime_.setNativePlugin(std::move(plugin));
-        runtime_.log().setSink([this](fp::LogLevel level, std::string_view message) {
-            logLines_.push_back(std::string(fp::logLevelName(level)) + " " + std::string(message));
-        });
+        RecordingServices services = installRecordingServices(runtime_, logLines_, true);
+        prefs_ = services.prefs;
+        ads_ = services.ads;
+        analytics_ = services.analytics;
+        plugin_ = services.plugin;
         sounds_ = runtime_.system<fp::AudioSystem>().recording();
         build();
     }

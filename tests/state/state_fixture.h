@@ -31,6 +31,39 @@ public:
     std::vector<std::string> writes;
 };
 
+/// The recording stand-ins a test installs in its runtime.
+struct RecordingServices {
+    RecordingPrefStore* prefs = nullptr;
+    fp::RecordingAdsSdk* ads = nullptr;
+    fp::RecordingAnalyticsSdk* analytics = nullptr;
+    fp::RecordingNativePlugin* plugin = nullptr;  // only when asked for
+};
+
+/// Installs a recording store and recording SDKs (and a recording native plug-in when `withPlugin`), and sends the
+/// log to `logLines` as "LEVEL message".
+inline RecordingServices installRecordingServices(fp::Runtime& rt, std::vector<std::string>& logLines,
+                                                  bool withPlugin) {
+    RecordingServices out;
+    auto prefs = std::make_unique<RecordingPrefStore>();
+    out.prefs = prefs.get();
+    rt.setPrefs(std::move(prefs));
+    auto ads = std::make_unique<fp::RecordingAdsSdk>();
+    out.ads = ads.get();
+    rt.setAds(std::move(ads));
+    auto analytics = std::make_unique<fp::RecordingAnalyticsSdk>();
+    out.analytics = analytics.get();
+    rt.setAnalytics(std::move(analytics));
+    if (withPlugin) {
+        auto plugin = std::make_unique<fp::RecordingNativePlugin>();
+        out.plugin = plugin.get();
+        rt.setNativePlugin(std::move(plugin));
+    }
+    rt.log().setSink([&logLines](fp::LogLevel level, std::string_view message) {
+        logLines.push_back(std::string(fp::logLevelName(level)) + " " + std::string(message));
+    });
+    return out;
+}
+
 /// Unix seconds of a UTC calendar time.
 inline double utcSeconds(int year, unsigned month, unsigned day, int hour = 0, int minute = 0, int second = 0) {
     namespace chr = std::chrono;
@@ -54,18 +87,10 @@ protected:
         auto clock = std::make_unique<fp::FixedWallClock>(kNoon, 0);
         clock_ = clock.get();
         runtime_.setWallClock(std::move(clock));
-        auto prefs = std::make_unique<RecordingPrefStore>();
-        prefs_ = prefs.get();
-        runtime_.setPrefs(std::move(prefs));
-        auto ads = std::make_unique<fp::RecordingAdsSdk>();
-        ads_ = ads.get();
-        runtime_.setAds(std::move(ads));
-        auto analytics = std::make_unique<fp::RecordingAnalyticsSdk>();
-        analytics_ = analytics.get();
-        runtime_.setAnalytics(std::move(analytics));
-        runtime_.log().setSink([this](fp::LogLevel level, std::string_view message) {
-            logLines_.push_back(std::string(fp::logLevelName(level)) + " " + std::string(message));
-        });
+        RecordingServices services = installRecordingServices(runtime_, logLines_, false);
+        prefs_ = services.prefs;
+        ads_ = services.ads;
+        analytics_ = services.analytics;
         runtime_.log().setThreshold(fp::LogLevel::Debug);
     }
 
@@ -77,12 +102,13 @@ protected:
         return false;
     }
 
+    // Before the runtime: its teardown may still log.
+    std::vector<std::string> logLines_;
     fp::Runtime runtime_;
     fp::FixedWallClock* clock_ = nullptr;
     RecordingPrefStore* prefs_ = nullptr;
     fp::RecordingAdsSdk* ads_ = nullptr;
     fp::RecordingAnalyticsSdk* analytics_ = nullptr;
-    std::vector<std::string> logLines_;
 };
 
 }  // namespace firepost::testing
