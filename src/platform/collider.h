@@ -57,6 +57,13 @@ protected:
     /// What is wrong with the serialized sizes (for one message on enable); empty when nothing is.
     virtual std::string fieldProblem() const { return {}; }
 
+    /// The fields every collider type serializes first.
+    template <class V>
+    void visitColliderFields(V& v) {
+        v("isTrigger", isTrigger_);
+        v("center", center_);
+    }
+
     bool isTrigger_ = false;
     Vec3 center_{0, 0, 0};
 
@@ -77,8 +84,7 @@ public:
 
     template <class V>
     void visitFields(V& v) {
-        v("isTrigger", isTrigger_);
-        v("center", center_);
+        visitColliderFields(v);
         v("size", size_);
     }
 
@@ -106,8 +112,7 @@ public:
 
     template <class V>
     void visitFields(V& v) {
-        v("isTrigger", isTrigger_);
-        v("center", center_);
+        visitColliderFields(v);
         v("radius", radius_);
     }
 
@@ -135,8 +140,7 @@ public:
 
     template <class V>
     void visitFields(V& v) {
-        v("isTrigger", isTrigger_);
-        v("center", center_);
+        visitColliderFields(v);
         v("radius", radius_);
         v("height", height_);
         v("direction", direction_);
