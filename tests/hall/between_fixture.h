@@ -13,6 +13,7 @@
 #include "platform/runtime.h"
 #include "platform/scene_manager.h"
 #include "platform/ui_event.h"
+#include "platform/ui_text.h"
 #include "platform/wall_clock.h"
 #include "platform/world.h"
 #include "scenes/game_components.h"
