@@ -115,6 +115,17 @@ void registerCatalogAssets() {
                                                                     v("volume", s.volume);
                                                                 },
                                                                 checkSound));
+    registerAssetKind(std::string(ParticleLook::kAssetKind), assetFieldParser<ParticleLook>([](ParticleLook& p, FieldDescriber& v) {
+                          v("color", p.color);
+                          v("endColor", p.endColor);
+                          v("size", p.size);
+                          v("endSize", p.endSize);
+                          v("speed", p.speed);
+                          v("rate", p.rate);
+                          v("gravity", p.gravity);
+                          v("spread", p.spread);
+                          v("additive", p.additive);
+                      }));
     registerContentCheck("catalogues", [](ContentLibrary& library, const auto& objects, const auto& report) {
         checkMeshNames(library, objects, report);
         checkClipSounds(library, report);
