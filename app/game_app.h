@@ -8,7 +8,7 @@
 
 #include "options.h"
 #include "level_bot.h"
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 
 namespace firepost {
 
