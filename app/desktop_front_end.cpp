@@ -9,12 +9,12 @@
 #ifdef FIREPOST_HAS_FRONTEND
 #include <SDL.h>
 
-#include "platform/audio.h"
-#include "platform/input.h"
-#include "platform/log.h"
+#include "platform/audio/audio.h"
+#include "platform/input/input.h"
+#include "platform/base/log.h"
 #include "platform/mixer/sdl_mixer.h"
 #include "platform/render/renderer.h"
-#include "platform/sdk_simulated.h"
+#include "platform/sdk/sdk_simulated.h"
 #include "platform/window/window.h"
 #endif
 
@@ -22,7 +22,7 @@ namespace firepost {
 
 #ifndef FIREPOST_HAS_FRONTEND
 
-std::optional<int> runWindowed(GameApp&, std::string& why) {
+std::optional<int> runWindowed(GameApp&, std::string& why, std::function<void(int64_t)>) {
     why = "this build has no window (SDL2, libepoxy, SDL2_ttf or stb were missing when it was configured)";
     return std::nullopt;
 }
@@ -37,7 +37,8 @@ constexpr double kNoticeShown = 1.6, kNoticeFade = 0.9;
 
 class DesktopLoop final : public FrameLoop {
 public:
-    DesktopLoop(GameApp& app, fp::Window& window, fp::Renderer& renderer) : app_(app), window_(window), renderer_(renderer) {
+    DesktopLoop(GameApp& app, fp::Window& window, fp::Renderer& renderer, std::function<void(int64_t)> beforeFrame)
+        : app_(app), window_(window), renderer_(renderer), beforeFrame_(std::move(beforeFrame)) {
         if (DesktopDebugPlugin* plugin = app.debugPlugin())
             plugin->setNoticeSink([this](const std::string& text) {
                 notice_ = text;
@@ -50,6 +51,7 @@ public:
     }
 
     bool beginFrame(double& seconds) override {
+        if (beforeFrame_) beforeFrame_(app_.framesRun());
         fp::Runtime& rt = app_.runtime();
         fp::Input& input = rt.system<fp::Input>();
         fp::SimulatedAdsSdk* ads = app_.simulatedAds();
@@ -119,6 +121,7 @@ private:
     GameApp& app_;
     fp::Window& window_;
     fp::Renderer& renderer_;
+    std::function<void(int64_t)> beforeFrame_;
     double last_ = 0;
     std::string notice_;
     double noticeSince_ = 0;
@@ -127,7 +130,7 @@ private:
 
 }  // namespace
 
-std::optional<int> runWindowed(GameApp& app, std::string& why) {
+std::optional<int> runWindowed(GameApp& app, std::string& why, std::function<void(int64_t)> beforeFrame) {
     const AppOptions& options = app.options();
     fp::WindowConfig config;
     config.width = options.windowWidth;
@@ -142,7 +145,7 @@ std::optional<int> runWindowed(GameApp& app, std::string& why) {
     if (auto mixer = fp::SdlMixer::open(soundError)) app.runtime().system<fp::AudioSystem>().setBackend(std::move(mixer));
     else std::fprintf(stderr, "firepost: %s\n", soundError.c_str());
 
-    DesktopLoop loop(app, *window, *renderer);
+    DesktopLoop loop(app, *window, *renderer, std::move(beforeFrame));
     int code = app.run(&loop);
     // Closed or stopped before the last frame: the picture is of the frame drawn last.
     if (options.screenshot && !loop.captured()) {

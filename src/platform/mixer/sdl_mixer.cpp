@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "platform/catalog/sound_recipe.h"
-#include "platform/content.h"
-#include "platform/log.h"
+#include "platform/content/content.h"
+#include "platform/base/log.h"
 
 namespace fp {
 

@@ -6,27 +6,28 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <set>
 #include <unordered_map>
 
-#include "platform/camera.h"
+#include "platform/core/camera.h"
 #include "platform/catalog/mesh_model.h"
 #include "platform/catalog/sprite_shape.h"
-#include "platform/content.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/particles.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/animation/particles.h"
 #include "platform/render/rich_text.h"
 #include "platform/render/text_painter.h"
-#include "platform/renderers.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/ui_button.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_image.h"
-#include "platform/ui_rect.h"
-#include "platform/ui_text.h"
-#include "platform/world.h"
+#include "platform/animation/renderers.h"
+#include "platform/core/runtime.h"
+#include "platform/core/screen.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text.h"
+#include "platform/core/world.h"
 
 namespace fp {
 
@@ -684,6 +685,11 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
                                      cam->orthographicSize(), cam->nearClipPlane(), cam->farClipPlane())
                         : glm::perspective(cam->fieldOfView() * kDegToRad, aspect, cam->nearClipPlane(), cam->farClipPlane());
         Mat4 viewProj = proj * view;
+            Vec3 w(1, 0, 40);
+            Vec4 c = viewProj * Vec4(w, 1);
+            Vec3 s = cam->worldToScreenPoint(w);
+            std::fprintf(stderr, "ndc %.3f %.3f  screen %.1f %.1f -> ndc %.3f %.3f\n", c.x / c.w, c.y / c.w, s.x, s.y, s.x / screenW * 2 - 1, s.y / screenH * 2 - 1);
+        }
         float pixelWorld = 2 * std::tan(cam->fieldOfView() * kDegToRad * 0.5f) / screenH;
         std::vector<MeshItem> items;
         std::vector<const ParticleEffect*> effects;
@@ -757,6 +763,8 @@ std::vector<uint8_t> Renderer::readPixels(int width, int height) const {
     size_t row = static_cast<size_t>(width) * 4;
     for (int y = 0; y < height; ++y)
         std::memcpy(&flipped[static_cast<size_t>(y) * row], &px[static_cast<size_t>(height - 1 - y) * row], row);
+    // The picture is opaque whatever blending left in the framebuffer's alpha.
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
     return flipped;
 }
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/math.h"
-#include "platform/ui_rect.h"
+#include "platform/core/math.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/window/letterbox.h"
 
 namespace fp {

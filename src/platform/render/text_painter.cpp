@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace fp {
 

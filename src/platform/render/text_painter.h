@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/render/rich_text.h"
-#include "platform/ui_text.h"
+#include "platform/ui/ui_text.h"
 
 typedef struct _TTF_Font TTF_Font;
 

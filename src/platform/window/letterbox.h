@@ -2,7 +2,7 @@
 // canvas's shape, with bars on the sides that are left over.
 #pragma once
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace fp {
 

@@ -2,8 +2,8 @@
 
 #include <SDL.h>
 
-#include "platform/log.h"
-#include "platform/screen.h"
+#include "platform/base/log.h"
+#include "platform/core/screen.h"
 
 namespace fp {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "platform/window/letterbox.h"
 
 struct SDL_Window;
