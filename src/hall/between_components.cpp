@@ -8,8 +8,8 @@
 #include "hall/city_marker.h"
 #include "hall/country_ctr.h"
 #include "hall/group_ctr.h"
-#include "platform/component.h"
-#include "platform/ui_calls.h"
+#include "platform/core/component.h"
+#include "platform/ui/ui_calls.h"
 
 namespace firepost {
 

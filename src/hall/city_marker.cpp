@@ -1,7 +1,7 @@
 #include "hall/city_marker.h"
 
-#include "platform/game_object.h"
-#include "platform/ui_image.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/ui_image.h"
 
 namespace firepost {
 

@@ -3,12 +3,12 @@
 #include <string>
 
 #include "battle_ui/hud_layout.h"
-#include "platform/animator.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
-#include "platform/ui_image.h"
+#include "platform/animation/animator.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/transform.h"
+#include "platform/animation/tween.h"
+#include "platform/ui/ui_image.h"
 #include "scenes/scene_controller.h"
 #include "state/game_data.h"
 

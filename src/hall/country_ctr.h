@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/coroutine.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/ui_button.h"
-#include "platform/ui_text.h"
+#include "platform/core/assets.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/core/coroutine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_text.h"
 
 namespace firepost {
 

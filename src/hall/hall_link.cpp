@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace firepost::hall_link {
 

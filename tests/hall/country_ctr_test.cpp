@@ -7,9 +7,9 @@
 
 #include "hall/between_fixture.h"
 #include "hall/country_ctr.h"
-#include "platform/animator.h"
-#include "platform/ui_button.h"
-#include "platform/ui_image.h"
+#include "platform/animation/animator.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_image.h"
 
 namespace firepost::testing {
 namespace {
