@@ -11,6 +11,7 @@ void noHall(const char* what) { fp::logDebug(std::string("Hall: no hall controll
 }  // namespace
 
 void playClip(int32_t) { noHall("a sound"); }
+void PlayClick() { noHall("PlayClick"); }
 void TabClick(int32_t) { noHall("TabClick"); }
 void refreshstrengthButton(bool) { noHall("refreshstrengthButton"); }
 void showChangeMoneyAni(int32_t) { noHall("showChangeMoneyAni"); }
