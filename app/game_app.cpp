@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "between_trace_lines.h"
 #include "desktop_debug_plugin.h"
 #include "platform/os/data_dir.h"
 #include "platform/input/input.h"
@@ -99,6 +100,7 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         app.bot_ = std::make_unique<LevelBot>(
             *options.autoplay, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); },
             [self = &app] { self->quit(); });
+        app.bot_->setTournament(options.botTournament);
     }
     auto& scenes = rt.system<fp::SceneManager>();
     GameApp* self = &app;
@@ -120,6 +122,7 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         if (self->bot_) self->bot_->onResult(win);
     };
 
+    installBetweenTraceLines([self](const std::string& line) { self->trace(line); });
     if (options.trace) {
         GameData::instance().GameState.setChangeHook(
             [self](EmployeeState, EmployeeState now) { self->trace(std::string("state ") + employeeStateName(now)); });

@@ -113,6 +113,7 @@ void LevelBot::beforeFrame() {
         stop_();
         return;
     }
+    if (playBetween()) return;
     auto posts = rt.world().findComponents<FireCtr>();
     if (posts.empty()) {
         // Give a scene a moment to set itself up before deciding there is nothing to do in it.

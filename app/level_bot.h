@@ -12,6 +12,11 @@
 namespace firepost {
 
 class FireCtr;
+}  // namespace firepost
+namespace fp {
+class GameObject;
+}
+namespace firepost {
 class NpcCtr;
 
 class LevelBot {
@@ -25,6 +30,8 @@ public:
     /// A result view has opened (win or defeat).
     void onResult(bool win);
     int resultsSeen() const { return seen_; }
+    /// With it, the bot joins the tournament when the hall offers it and claims the chest when it can.
+    void setTournament(bool on) { tournament_ = on; }
     /// Every pointer event the bot makes, as lines of an input script ("0.500 down 375 600"), so a play can be
     /// replayed with --script.
     const std::string& recordedScript() const { return script_; }
@@ -37,6 +44,11 @@ private:
     /// The script time of the frame about to run: the input of this frame is read at its start.
     static double frameTime();
     void pressOn();
+    /// The screens between battles (level_bot_between.cpp): the bonus offer, the world map, the tournament and
+    /// its chest. True when the frame was spent there.
+    bool playBetween();
+    /// Presses `widget` with the pointer: down now, up in the next frame.
+    bool tap(fp::GameObject* widget);
     NpcCtr* chooseTarget(const FireCtr& post) const;
     /// Yaw and pitch (degrees, the post's aim convention) that point the camera rig at `point`.
     static fp::Vec2 aimAt(const FireCtr& post, fp::Vec3 point);
@@ -55,6 +67,8 @@ private:
     std::string lastScene_;
     std::string script_;
     int framesInScene_ = 0;
+    bool tournament_ = false;
+    int betweenFrames_ = 0;
 };
 
 }  // namespace firepost
