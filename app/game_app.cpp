@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "desktop_debug_plugin.h"
+#include "hall/hall_trace.h"
+#include "ui_dump.h"
 #include "platform/data_dir.h"
 #include "platform/input.h"
 #include "platform/input_script.h"
@@ -92,6 +94,7 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         app.bot_ = std::make_unique<LevelBot>(
             *options.autoplay, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); },
             [self = &app] { self->quit(); });
+        app.bot_->setBuysUpgrades(options.botUpgrade);
     }
     auto& scenes = rt.system<fp::SceneManager>();
     GameApp* self = &app;
@@ -114,6 +117,10 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     };
 
     if (options.trace) {
+        HallTrace::instance().onHallStarted = [self] { self->trace("hall"); };
+        HallTrace::instance().onUpgrade = [self](int32_t index, int32_t level) {
+            self->trace("upgrade " + std::to_string(index) + " " + std::to_string(level));
+        };
         GameData::instance().GameState.setChangeHook(
             [self](EmployeeState, EmployeeState now) { self->trace(std::string("state ") + employeeStateName(now)); });
     }
@@ -150,6 +157,10 @@ int GameApp::run() {
             std::fprintf(stderr, "firepost: the first scene could not be loaded (see the errors above)\n");
             return 1;
         }
+    }
+    if (options_.dumpUi) {
+        for (const std::string& line : dumpUi(runtime_->world())) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
     }
     return 0;
 }

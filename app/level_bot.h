@@ -9,6 +9,10 @@
 
 #include "platform/math.h"
 
+namespace fp {
+class GameObject;
+}
+
 namespace firepost {
 
 class FireCtr;
@@ -25,6 +29,8 @@ public:
     /// A result view has opened (win or defeat).
     void onResult(bool win);
     int resultsSeen() const { return seen_; }
+    /// In the hall, first buy upgrades of the next level's weapon while money allows.
+    void setBuysUpgrades(bool on) { buysUpgrades_ = on; }
     /// Every pointer event the bot makes, as lines of an input script ("0.500 down 375 600"), so a play can be
     /// replayed with --script.
     const std::string& recordedScript() const { return script_; }
@@ -38,6 +44,13 @@ private:
     static double frameTime();
     void pressOn();
     NpcCtr* chooseTarget(const FireCtr& post) const;
+    // The hall (level_bot_hall.cpp).
+    /// True once the hall has finished its entry and counting, so a player could act there.
+    bool hallSettled() const;
+    /// Upgrades (with --bot-upgrade), then the play button.
+    void playHall();
+    /// Presses the widget at its centre with the pointer; released the next frame.
+    void tap(const fp::GameObject& widget);
     /// Yaw and pitch (degrees, the post's aim convention) that point the camera rig at `point`.
     static fp::Vec2 aimAt(const FireCtr& post, fp::Vec3 point);
 
@@ -55,6 +68,11 @@ private:
     std::string lastScene_;
     std::string script_;
     int framesInScene_ = 0;
+    bool buysUpgrades_ = false;
+    // Hall: upgrades done in this visit, frames until the next tap.
+    bool upgradesDone_ = false;
+    int hallWait_ = 0;
+    int playPresses_ = 0;
 };
 
 }  // namespace firepost

@@ -3,6 +3,7 @@
 #include "battle/battle_components.h"
 #include "battle_ui/battle_ui_components.h"
 #include "enemies/enemy_components.h"
+#include "hall/hall_components.h"
 #include "platform/component.h"
 #include "platform/engine_components.h"
 #include "scenes/clear_scene_data.h"
@@ -22,6 +23,7 @@ void registerGameComponents() {
     registerBattleUiComponents();
     registerWeaponComponents();
     registerUiCommonComponents();
+    registerHallComponents();
     registerEnemyComponents();
 }
 
