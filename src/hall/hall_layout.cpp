@@ -2,7 +2,10 @@
 
 #include "battle_ui/hud_layout.h"
 #include "hall/ui_manager.h"
+#include "platform/animator.h"
 #include "platform/transform.h"
+#include "platform/ui_image.h"
+#include "platform/ui_text.h"
 
 namespace firepost::hall {
 
@@ -109,10 +112,38 @@ std::vector<Entry> table() {
 
 }  // namespace
 
+namespace {
+
+std::string_view needName(Need need) {
+    switch (need) {
+    case Need::Text: return "Text";
+    case Need::Image: return "Image";
+    case Need::Animator: return "Animator";
+    default: return "object";
+    }
+}
+
+bool carries(const fp::GameObject& o, Need need) {
+    switch (need) {
+    case Need::Text: return o.getComponent<fp::Text>() != nullptr;
+    case Need::Image: return o.getComponent<fp::Image>() != nullptr;
+    case Need::Animator: return o.getComponent<fp::Animator>() != nullptr;
+    default: return true;
+    }
+}
+
+}  // namespace
+
 std::vector<std::string> missingHallElements(const fp::GameObject& canvas) {
-    std::vector<hud::LayoutElement> layout;
-    for (Entry& e : table()) layout.push_back({&canvas, "hall", std::move(e.path), e.need, e.what});
-    return hud::missingElements(layout);
+    std::vector<std::string> out;
+    for (const Entry& e : table()) {
+        const fp::GameObject* o = at(const_cast<fp::GameObject*>(&canvas), e.path);
+        if (o && carries(*o, e.need)) continue;
+        std::string where = "hall";
+        for (int i : e.path) where += "/" + std::to_string(i);
+        out.push_back(std::string(e.what) + " (" + where + ", " + std::string(needName(e.need)) + ")");
+    }
+    return out;
 }
 
 }  // namespace firepost::hall
