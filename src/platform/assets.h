@@ -30,6 +30,8 @@ struct Sprite : Asset {
     Vec2 pivot{0.5f, 0.5f};
     /// Optional image file (relative to the content folder) for front ends that draw.
     std::string file;
+    /// Optional drawn shape ("rounded", "circle", "star", ...) for front ends, used when there is no file.
+    std::string shape;
 };
 
 /// A surface look for mesh renderers.

@@ -37,6 +37,7 @@ struct AssetKindRegistry {
                 v("height", a.height);
                 v("pivot", a.pivot);
                 v("file", a.file);
+                v("shape", a.shape);
             },
             [](const Sprite& a) {
                 return a.width <= 0 || a.height <= 0 ? std::string("\"width\" and \"height\" must be above 0") : "";
@@ -627,6 +628,14 @@ bool ContentLibrary::buildScene(const SceneSource& source, uint32_t sceneId, std
     }
     roots = loader.roots();
     return true;
+}
+
+std::vector<ContentLibrary::EntryPlace> ContentLibrary::catalogueEntries(std::string_view kind) {
+    loadCatalogues();
+    std::vector<EntryPlace> out;
+    for (auto& [key, entry] : catalogue_)
+        if (entry->kind == kind) out.push_back({entry->name, entry->file, entry->pointer});
+    return out;
 }
 
 int ContentLibrary::loadEverything() {

@@ -123,6 +123,12 @@ public:
     std::vector<std::string> templateNames();
     /// Catalogue files, relative to the content folder, sorted.
     std::vector<std::string> catalogueFiles();
+    /// Where a catalogue entry was written.
+    struct EntryPlace {
+        std::string name, file, pointer;
+    };
+    /// Every catalogue entry of `kind` (parsed or not), sorted by name.
+    std::vector<EntryPlace> catalogueEntries(std::string_view kind);
     /// True when a scene file of that name exists (the file is not read). Unsafe names ("../x") are false.
     bool hasScene(std::string_view name);
 

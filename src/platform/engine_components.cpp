@@ -4,6 +4,7 @@
 
 #include "platform/animator.h"
 #include "platform/audio.h"
+#include "platform/catalog/catalog.h"
 #include "platform/content.h"
 #include "platform/particles.h"
 #include "platform/physics_world.h"
@@ -30,6 +31,7 @@ std::unique_ptr<Asset> parseControllerEntry(const nlohmann::json& entry, FieldLo
 
 void registerEngineComponents() {
     registerAssetKind(std::string(AnimatorController::kAssetKind), parseControllerEntry);
+    registerCatalogAssets();
     registerUiComponents();
     registerAnimationComponents();
     registerParticleComponents();

@@ -8,6 +8,15 @@
 
 namespace fp {
 
+namespace {
+std::map<std::string, ContentCheck>& contentChecks() {
+    static std::map<std::string, ContentCheck> checks;
+    return checks;
+}
+}  // namespace
+
+void registerContentCheck(std::string name, ContentCheck check) { contentChecks()[std::move(name)] = std::move(check); }
+
 int validateContent(const std::filesystem::path& dir, std::vector<std::string>& messages) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
@@ -35,12 +44,24 @@ int validateContent(const std::filesystem::path& dir, std::vector<std::string>& 
     }
     // Scenes are built beside each other in a scene of their own, then freed unactivated: no awake ever runs.
     constexpr uint32_t kScratchScene = 2;
+    std::vector<std::pair<GameObject*, std::string>> built;
     for (auto& [name, count] : seen) {
         SceneSource source;
         std::vector<GameObject*> roots;
         if (!library.readScene(name, source) || !library.buildScene(source, kScratchScene, roots)) continue;
-        for (GameObject* root : roots) scratch.world().discardConstruction(*root);
+        for (GameObject* root : roots) built.emplace_back(root, source.file);
     }
+
+    auto objects = [&](const std::function<void(const GameObject&, const std::string&)>& visit) {
+        for (const std::string& name : library.templateNames()) {
+            std::string error;
+            if (GameObject* original = library.templateForInstance(name, error))
+                visit(*original, "templates/" + name + ".json");
+        }
+        for (auto& [root, file] : built) visit(*root, file);
+    };
+    for (auto& [name, check] : contentChecks()) check(library, objects, [&](const std::string& m) { library.reportError(m); });
+    for (auto& [root, file] : built) scratch.world().discardConstruction(*root);
 
     size_t catalogues = library.catalogueFiles().size();
     size_t templates = library.templateNames().size();

@@ -3,6 +3,7 @@
 #include "battle/battle_components.h"
 #include "battle_ui/battle_ui_components.h"
 #include "enemies/enemy_components.h"
+#include "hall/between_components.h"
 #include "hall/hall_components.h"
 #include "platform/component.h"
 #include "platform/engine_components.h"
@@ -25,6 +26,7 @@ void registerGameComponents() {
     registerUiCommonComponents();
     registerHallComponents();
     registerEnemyComponents();
+    registerBetweenComponents();
 }
 
 }  // namespace firepost
