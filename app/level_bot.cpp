@@ -9,12 +9,12 @@
 #include "battle_ui/hud_layout.h"
 #include "battle_ui/ui_ctr.h"
 #include "enemies/npc_ctr.h"
-#include "platform/collider.h"
-#include "platform/input.h"
-#include "platform/runtime.h"
-#include "platform/scene_manager.h"
-#include "platform/ui_rect.h"
-#include "platform/world.h"
+#include "platform/physics/collider.h"
+#include "platform/input/input.h"
+#include "platform/core/runtime.h"
+#include "platform/content/scene_manager.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 
 namespace firepost {

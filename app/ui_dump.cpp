@@ -1,12 +1,12 @@
 #include "ui_dump.h"
 
-#include "platform/game_object.h"
-#include "platform/transform.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_image.h"
-#include "platform/ui_selectable.h"
-#include "platform/ui_text.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/transform.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_selectable.h"
+#include "platform/ui/ui_text.h"
+#include "platform/core/world.h"
 #include "ui_common/click_listern.h"
 
 namespace firepost {

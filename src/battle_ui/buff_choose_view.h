@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "battle_ui/buff_info.h"
-#include "platform/assets.h"
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/ui_text.h"
+#include "platform/core/assets.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/ui/ui_text.h"
 
 namespace firepost {
 

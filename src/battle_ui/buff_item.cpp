@@ -4,8 +4,8 @@
 
 #include "battle_ui/buff_choose_view.h"
 #include "battle_ui/hud_layout.h"
-#include "platform/runtime.h"
-#include "platform/sdk.h"
+#include "platform/core/runtime.h"
+#include "platform/sdk/sdk.h"
 #include "state/game_data.h"
 #include "state/helper.h"
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "hall/intensify_view.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
 
 namespace firepost {
 

@@ -1,8 +1,8 @@
 #include "hall/armory_tab.h"
 
-#include "platform/screen.h"
-#include "platform/transform.h"
-#include "platform/ui_rect.h"
+#include "platform/core/screen.h"
+#include "platform/core/transform.h"
+#include "platform/ui/ui_rect.h"
 
 namespace firepost {
 

@@ -1,6 +1,6 @@
 #include "hall/base_tab.h"
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace firepost {
 

@@ -6,7 +6,7 @@
 #include "hall/build_cube_ctr.h"
 #include "hall/building_ctr.h"
 #include "hall/group_ctr.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace firepost {
 

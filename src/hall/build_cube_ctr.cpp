@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "hall/building_ctr.h"
-#include "platform/game_object.h"
-#include "platform/runtime.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
 
 namespace firepost {
 

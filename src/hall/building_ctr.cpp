@@ -3,7 +3,7 @@
 #include <string>
 
 #include "battle_ui/hud_layout.h"
-#include "platform/transform.h"
+#include "platform/core/transform.h"
 
 namespace firepost {
 

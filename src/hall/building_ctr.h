@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/particles.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/animation/particles.h"
 
 namespace firepost {
 

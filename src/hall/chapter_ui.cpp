@@ -1,8 +1,8 @@
 #include "hall/chapter_ui.h"
 
 #include "battle_ui/hud_layout.h"
-#include "platform/transform.h"
-#include "platform/ui_text.h"
+#include "platform/core/transform.h"
+#include "platform/ui/ui_text.h"
 #include "state/helper.h"
 
 namespace firepost {

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui_input_field.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/ui/ui_input_field.h"
 
 namespace firepost {
 

@@ -13,17 +13,17 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/animator.h"
-#include "platform/assets.h"
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/coroutine.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/transform.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
+#include "platform/animation/animator.h"
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/coroutine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/transform.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 
 namespace firepost {
 

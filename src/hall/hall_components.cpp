@@ -11,8 +11,8 @@
 #include "hall/race_view.h"
 #include "hall/ui_manager.h"
 #include "hall/weapon_choose_view.h"
-#include "platform/component.h"
-#include "platform/ui_calls.h"
+#include "platform/core/component.h"
+#include "platform/ui/ui_calls.h"
 #include "ui_common/progress_dialog.h"
 
 namespace firepost {

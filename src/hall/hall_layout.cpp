@@ -2,10 +2,10 @@
 
 #include "battle_ui/hud_layout.h"
 #include "hall/ui_manager.h"
-#include "platform/animator.h"
-#include "platform/transform.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
+#include "platform/animation/animator.h"
+#include "platform/core/transform.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 
 namespace firepost::hall {
 

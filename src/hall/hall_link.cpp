@@ -3,7 +3,7 @@
 #include <string>
 
 #include "hall/ui_manager.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace firepost::hall_link {
 

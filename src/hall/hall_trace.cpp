@@ -1,6 +1,6 @@
 #include "hall/hall_trace.h"
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 
 namespace firepost {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "hall/ui_manager.h"
-#include "platform/animator.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/transform.h"
-#include "platform/tween.h"
+#include "platform/animation/animator.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/transform.h"
+#include "platform/animation/tween.h"
 #include "scenes/scene_controller.h"
 #include "state/default_data.h"
 #include "state/game_data.h"

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "hall/chapter_ui.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/ui_text.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/ui/ui_text.h"
 
 namespace fp {
 class Animator;

@@ -1,6 +1,6 @@
 #include "hall/npc_date.h"
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 
 namespace firepost {
 

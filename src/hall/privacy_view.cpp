@@ -1,10 +1,10 @@
 #include "hall/privacy_view.h"
 
 #include "hall/hall_layout.h"
-#include "platform/browser.h"
-#include "platform/prefs.h"
-#include "platform/runtime.h"
-#include "platform/sdk.h"
+#include "platform/os/browser.h"
+#include "platform/store/prefs.h"
+#include "platform/core/runtime.h"
+#include "platform/sdk/sdk.h"
 #include "state/game_data.h"
 #include "state/helper.h"
 

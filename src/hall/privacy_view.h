@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
 
 namespace firepost {
 

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/log.h"
-#include "platform/random.h"
+#include "platform/base/log.h"
+#include "platform/core/random.h"
 #include "state/game_data.h"
 
 namespace firepost {

@@ -14,15 +14,15 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/animator.h"
-#include "platform/assets.h"
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/ui_image.h"
-#include "platform/ui_rect.h"
-#include "platform/ui_text.h"
+#include "platform/animation/animator.h"
+#include "platform/core/assets.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text.h"
 
 namespace firepost {
 

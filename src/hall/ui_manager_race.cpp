@@ -1,7 +1,7 @@
 // The tournament's part of the hall start. Until the tournament is built, its buttons stay hidden.
 #include "hall/ui_manager.h"
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace firepost {
 

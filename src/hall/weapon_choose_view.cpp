@@ -1,11 +1,11 @@
 #include "hall/weapon_choose_view.h"
 
 #include "hall/ui_manager.h"
-#include "platform/log.h"
-#include "platform/particles.h"
-#include "platform/prefs.h"
-#include "platform/runtime.h"
-#include "platform/transform.h"
+#include "platform/base/log.h"
+#include "platform/animation/particles.h"
+#include "platform/store/prefs.h"
+#include "platform/core/runtime.h"
+#include "platform/core/transform.h"
 #include "state/game_data.h"
 
 namespace firepost {

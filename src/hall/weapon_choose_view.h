@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/animator.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
+#include "platform/animation/animator.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
 
 namespace firepost {
 

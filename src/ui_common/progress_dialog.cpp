@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "hall/ui_manager.h"
-#include "platform/animator.h"
-#include "platform/prefs.h"
-#include "platform/runtime.h"
+#include "platform/animation/animator.h"
+#include "platform/store/prefs.h"
+#include "platform/core/runtime.h"
 #include "state/game_data.h"
 
 namespace firepost {

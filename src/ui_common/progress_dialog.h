@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 
 namespace firepost {
 

@@ -12,9 +12,9 @@
 #include "battle_ui/buff_item.h"
 #include "battle_ui/hud_layout.h"
 #include "hall/between_fixture.h"
-#include "platform/content.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
+#include "platform/content/content.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 #include "weapons/bullet_normal.h"
 
 namespace firepost::testing {

@@ -9,7 +9,7 @@
 #include "battle_ui/hud_layout.h"
 #include "battle_ui/treasure_box.h"
 #include "hall/between_fixture.h"
-#include "platform/ui_text.h"
+#include "platform/ui/ui_text.h"
 
 namespace firepost::testing {
 namespace {

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "battle_ui/hud_layout.h"
-#include "platform/runtime.h"
-#include "platform/scene_manager.h"
-#include "platform/ui_event.h"
-#include "platform/ui_text.h"
-#include "platform/wall_clock.h"
-#include "platform/world.h"
+#include "platform/core/runtime.h"
+#include "platform/content/scene_manager.h"
+#include "platform/ui/ui_event.h"
+#include "platform/ui/ui_text.h"
+#include "platform/os/wall_clock.h"
+#include "platform/core/world.h"
 #include "scenes/game_components.h"
 #include "state/game_data.h"
 #include "state/state_fixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "game_app.h"
-#include "platform/prefs_sqlite.h"
+#include "platform/store/prefs_sqlite.h"
 #include "state/game_data.h"
 #include "support/temp_dir.h"
 #include "ui_dump.h"

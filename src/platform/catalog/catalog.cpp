@@ -6,10 +6,10 @@
 #include "platform/catalog/mesh_model.h"
 #include "platform/catalog/sound_recipe.h"
 #include "platform/catalog/sprite_shape.h"
-#include "platform/content.h"
-#include "platform/game_object.h"
-#include "platform/renderers.h"
-#include "platform/validator.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/animation/renderers.h"
+#include "platform/content/validator.h"
 
 namespace fp {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/math.h"
+#include "platform/core/assets.h"
+#include "platform/core/math.h"
 
 namespace fp {
 
