@@ -8,7 +8,6 @@
 #include "hall/intensify_view.h"
 #include "hall/map_tab.h"
 #include "hall/privacy_view.h"
-#include "hall/race_view.h"
 #include "hall/ui_manager.h"
 #include "hall/weapon_choose_view.h"
 #include "platform/core/component.h"
@@ -28,7 +27,6 @@ void registerHallComponents() {
     fp::registerComponent<WeaponChooseView>();
     fp::registerComponent<PrivacyView>();
     fp::registerComponent<DebugView>();
-    fp::registerComponent<RaceView>();
     fp::registerComponent<ProgressDialog>();
     fp::registerUiCall<&UIManager::TabClick>("TabClick");
     fp::registerUiCall<&UIManager::gotoTaskScene>("gotoTaskScene");

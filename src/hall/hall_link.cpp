@@ -18,6 +18,9 @@ UIManager* hall(const char* what) {
 void playClip(int32_t index) {
     if (UIManager* ui = hall("a sound")) ui->playClip(index);
 }
+void PlayClick() {
+    if (UIManager* ui = hall("PlayClick")) ui->PlayClick();
+}
 void TabClick(int32_t tab) {
     if (UIManager* ui = hall("TabClick")) ui->TabClick(tab);
 }

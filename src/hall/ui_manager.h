@@ -17,6 +17,7 @@
 #include "platform/animation/animator.h"
 #include "platform/core/assets.h"
 #include "platform/audio/audio.h"
+#include "hall/race_view.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"
@@ -26,7 +27,6 @@
 
 namespace firepost {
 
-class RaceView;
 
 class UIManager : public fp::Component {
 public:
