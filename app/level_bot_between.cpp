@@ -38,11 +38,9 @@ T* activeOne() {
 
 }  // namespace
 
-bool LevelBot::tap(fp::GameObject* widget) {
-    auto* rect = widget ? widget->getComponent<fp::RectTransform>() : nullptr;
-    if (!rect || !usable(widget)) return false;
-    down(rect->screenRect().center());
-    pointerDown_ = true;
+bool LevelBot::tapIfUsable(fp::GameObject* widget) {
+    if (!usable(widget) || !widget->getComponent<fp::RectTransform>()) return false;
+    tap(*widget);
     return true;
 }
 
@@ -62,13 +60,13 @@ bool LevelBot::playBetween() {
     }
     if (++betweenFrames_ % kReadFrames != 0) return true;
     if (chest) {
-        if (!chest->hasPaid()) tap(hud::childAt(&chest->gameObject(), {2}));
+        if (!chest->hasPaid()) tapIfUsable(hud::childAt(&chest->gameObject(), {2}));
         return true;
     }
     if (race) {
-        if (tap(race->claimButton()) || tap(race->startRaceBtn.get()) || tap(hud::childAt(race->view1, {2}))) return true;
+        if (tapIfUsable(race->claimButton()) || tapIfUsable(race->startRaceBtn.get()) || tapIfUsable(hud::childAt(race->view1, {2}))) return true;
         // The standings without a claim: close the view and go on.
-        tap(hud::childAt(&race->gameObject(), {3}));
+        tapIfUsable(hud::childAt(&race->gameObject(), {3}));
         return true;
     }
     if (offer) {
@@ -79,13 +77,13 @@ bool LevelBot::playBetween() {
         if (!taken)
             for (const auto& item : offer->mItems) {
                 BuffItem* card = item.get();
-                if (card && money >= card->buff.mPrice && tap(card->buttonMoney.get())) return true;
+                if (card && money >= card->buff.mPrice && tapIfUsable(card->buttonMoney.get())) return true;
             }
         // Bought one, or none affordable: into the battle.
-        tap(hud::childAt(&offer->gameObject(), {6}));
+        tapIfUsable(hud::childAt(&offer->gameObject(), {6}));
         return true;
     }
-    tap(map->btnStart.get());
+    tapIfUsable(map->btnStart.get());
     return true;
 }
 
