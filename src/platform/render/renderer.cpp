@@ -685,11 +685,6 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
                                      cam->orthographicSize(), cam->nearClipPlane(), cam->farClipPlane())
                         : glm::perspective(cam->fieldOfView() * kDegToRad, aspect, cam->nearClipPlane(), cam->farClipPlane());
         Mat4 viewProj = proj * view;
-            Vec3 w(1, 0, 40);
-            Vec4 c = viewProj * Vec4(w, 1);
-            Vec3 s = cam->worldToScreenPoint(w);
-            std::fprintf(stderr, "ndc %.3f %.3f  screen %.1f %.1f -> ndc %.3f %.3f\n", c.x / c.w, c.y / c.w, s.x, s.y, s.x / screenW * 2 - 1, s.y / screenH * 2 - 1);
-        }
         float pixelWorld = 2 * std::tan(cam->fieldOfView() * kDegToRad * 0.5f) / screenH;
         std::vector<MeshItem> items;
         std::vector<const ParticleEffect*> effects;

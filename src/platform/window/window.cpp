@@ -2,12 +2,20 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "platform/base/log.h"
 #include "platform/core/screen.h"
 
 namespace fp {
 
 std::unique_ptr<Window> Window::open(const WindowConfig& config, std::string& error) {
+    // Without a desktop, SDL would fall back to driving the console's screen itself: never wanted here.
+    auto set = [](const char* name) { const char* v = std::getenv(name); return v && *v; };
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        error = "Window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("Window: no display to open a window on (") + SDL_GetError() + ")";
         return nullptr;
