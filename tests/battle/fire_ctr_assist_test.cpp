@@ -21,7 +21,8 @@ protected:
     AssistStrikeTest() {
         fp::registerComponent<MissileAuto>();
         files.write("templates/AssistMissile.json", R"json({
-            "children": [{"name": "missile", "components": [{"type": "MissileAuto"}]}]})json");
+            "children": [{"name": "missile", "components": [{"type": "MissileAuto", "fields": {"target1": "blast"}}],
+                          "children": [{"name": "body"}, {"name": "blast", "active": false}]}]})json");
         fp::RuntimeConfig config;
         config.contentDir = files.dir();
         rt = std::make_unique<fp::Runtime>(config);
