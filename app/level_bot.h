@@ -9,10 +9,13 @@
 
 #include "platform/math.h"
 
+namespace fp {
+class GameObject;
+}
+
 namespace firepost {
 
 class FireCtr;
-class NpcCtr;
 
 class LevelBot {
 public:
@@ -25,6 +28,8 @@ public:
     /// A result view has opened (win or defeat).
     void onResult(bool win);
     int resultsSeen() const { return seen_; }
+    /// Taps on the HUD's missile button (assist strikes launched) so far.
+    int strikesTapped() const { return strikes_; }
     /// Every pointer event the bot makes, as lines of an input script ("0.500 down 375 600"), so a play can be
     /// replayed with --script.
     const std::string& recordedScript() const { return script_; }
@@ -37,7 +42,19 @@ private:
     /// The script time of the frame about to run: the input of this frame is read at its start.
     static double frameTime();
     void pressOn();
-    NpcCtr* chooseTarget(const FireCtr& post) const;
+    /// What the bot shoots at and the world point it aims at.
+    struct Target {
+        fp::GameObject* object;
+        fp::Vec3 point;
+    };
+    /// The live task target (unit or prop, never a hostage) nearest in aim, with the point the weapon needs.
+    std::optional<Target> chooseAnyTarget(const FireCtr& post) const;
+    /// A weapon that fires on release may be pressed again: the post is free and, for the launcher, loaded.
+    static bool readyToPress(const FireCtr& post);
+    /// The HUD's missile button when the assist strike is ready and a free strike is left, else null.
+    static fp::GameObject* strikeReady(const FireCtr& post);
+    /// Taps the HUD's missile button when the assist strike is ready and a free strike is left; true if it did.
+    bool tryAssistStrike(const FireCtr& post);
     /// Yaw and pitch (degrees, the post's aim convention) that point the camera rig at `point`.
     static fp::Vec2 aimAt(const FireCtr& post, fp::Vec3 point);
 
@@ -49,6 +66,8 @@ private:
     fp::Vec2 pointer_{375, 500};
     int waitFrames_ = 0;
     int settledFrames_ = 0;
+    bool tapping_ = false;
+    int strikes_ = 0;  // the finger is down on a HUD button, to be lifted next frame
     bool resultOpen_ = false;
     bool lastWin_ = false;
     int resultFrames_ = 0;

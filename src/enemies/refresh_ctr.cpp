@@ -44,12 +44,15 @@ std::string refreshCtr::problem() const {
     return {};
 }
 
-void refreshCtr::start() {
-    if (!player) player = findPost(gameObject().world());
+void refreshCtr::awake() {
     fp::Transform* holder = transform().getChild(0);
     refreshObj = holder ? &holder->gameObject() : nullptr;
-    // The templates never act.
+    // The templates never act: hidden before they wake with the spawner.
     if (holder) holder->gameObject().setActive(false);
+}
+
+void refreshCtr::start() {
+    if (!player) player = findPost(gameObject().world());
     const std::string where = "enemies: spawner '" + gameObject().name() + "' ";
     if (std::string p = problem(); !p.empty()) {
         fp::logError(where + p + "; it spawns nothing");

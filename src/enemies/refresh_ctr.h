@@ -64,6 +64,8 @@ public:
         v("player", player);
     }
 
+    /// Hides the template holder, so that its units never act.
+    void awake() override;
     void start() override;
     void update() override;
 
