@@ -1,8 +1,8 @@
 #include "enemies/animator_ctr.h"
 
-#include "platform/animator.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/animation/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
 
 namespace firepost {
 

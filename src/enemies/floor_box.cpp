@@ -3,11 +3,11 @@
 #include <string>
 
 #include "battle/fire_ctr.h"
-#include "platform/camera.h"
-#include "platform/collider.h"
-#include "platform/log.h"
-#include "platform/ui_text.h"
-#include "platform/world.h"
+#include "platform/core/camera.h"
+#include "platform/physics/collider.h"
+#include "platform/base/log.h"
+#include "platform/ui/ui_text.h"
+#include "platform/core/world.h"
 #include "weapons/post_lookup.h"
 
 namespace firepost {

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
 
 namespace firepost {
 

@@ -2,11 +2,11 @@
 
 #include "battle/fire_ctr.h"
 #include "battle_ui/ui_ctr.h"
-#include "platform/camera.h"
-#include "platform/game_object.h"
-#include "platform/screen.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_rect.h"
+#include "platform/core/camera.h"
+#include "platform/core/game_object.h"
+#include "platform/core/screen.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_rect.h"
 
 namespace firepost {
 

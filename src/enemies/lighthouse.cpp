@@ -1,7 +1,7 @@
 #include "enemies/lighthouse.h"
 
-#include "platform/game_object.h"
-#include "platform/runtime.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
 
 namespace firepost {
 

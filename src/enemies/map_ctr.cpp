@@ -3,11 +3,11 @@
 #include <string>
 
 #include "battle/fire_ctr.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/ui_text.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
+#include "platform/ui/ui_text.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 #include "weapons/post_lookup.h"
 

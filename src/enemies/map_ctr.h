@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace fp {
 class GameObject;

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/fields.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/renderers.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/animation/renderers.h"
 
 namespace fp {
 class Image;

@@ -3,8 +3,8 @@
 #include "enemies/npc_ctr.h"
 #include "enemies/other_ctr.h"
 #include "enemies/triggle_ctr.h"
-#include "platform/game_object.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
 
 namespace firepost {
 

@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "platform/collider.h"
-#include "platform/component.h"
+#include "platform/physics/collider.h"
+#include "platform/core/component.h"
 
 namespace firepost {
 

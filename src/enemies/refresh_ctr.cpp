@@ -4,9 +4,9 @@
 
 #include "battle/fire_ctr.h"
 #include "enemies/ship_move_ctr.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 #include "weapons/post_lookup.h"
 

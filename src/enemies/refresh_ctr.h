@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "battle/fire_ctr.h"
-#include "platform/component.h"
-#include "platform/coroutine.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/coroutine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
 
 namespace firepost {
 

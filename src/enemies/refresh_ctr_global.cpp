@@ -3,10 +3,10 @@
 #include <string>
 
 #include "enemies/npc_ctr.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 
 namespace firepost {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "enemies/refresh_ctr.h"
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/coroutine.h"
-#include "platform/fields.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/coroutine.h"
+#include "platform/core/fields.h"
 
 namespace firepost {
 

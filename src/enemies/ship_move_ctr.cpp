@@ -1,7 +1,7 @@
 #include "enemies/ship_move_ctr.h"
 
 #include "enemies/npc_ctr.h"
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 #include "state/game_data.h"
 #include "ui_common/ui_guide_manager.h"
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/collider.h"
-#include "platform/game_object.h"
-#include "platform/physics_world.h"
-#include "platform/rigidbody.h"
-#include "platform/runtime.h"
-#include "platform/world.h"
+#include "platform/physics/collider.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
 
 namespace firepost {
 

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "battle/fire_ctr.h"
-#include "platform/animator.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/world.h"
+#include "platform/animation/animator.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
 #include "weapons/bullet_flight.h"
 #include "weapons/post_lookup.h"
 

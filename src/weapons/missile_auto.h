@@ -6,12 +6,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/collider.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/particles.h"
+#include "platform/physics/collider.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/animation/particles.h"
 
 namespace firepost {
 

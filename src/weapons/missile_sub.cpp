@@ -7,9 +7,9 @@
 #include "enemies/npc_ctr.h"
 #include "enemies/other_ctr.h"
 #include "enemies/triggle_ctr.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 #include "weapons/bullet_damage.h"
 

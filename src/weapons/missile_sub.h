@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/collider.h"
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/fields.h"
-#include "platform/handle.h"
+#include "platform/physics/collider.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/fields.h"
+#include "platform/core/handle.h"
 
 namespace firepost {
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/collider.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/particles.h"
+#include "platform/physics/collider.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/animation/particles.h"
 
 namespace fp {
 class GameObject;

@@ -6,12 +6,12 @@
 #include <string>
 
 #include "battle/fire_ctr.h"
-#include "platform/animator.h"
-#include "platform/collider.h"
-#include "platform/coroutine.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/animation/animator.h"
+#include "platform/physics/collider.h"
+#include "platform/core/coroutine.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 #include "weapons/bullet_flight.h"
 #include "weapons/gun_shoot.h"

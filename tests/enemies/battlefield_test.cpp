@@ -11,8 +11,8 @@
 #include "enemies/map_ctr.h"
 #include "enemies/other_ctr.h"
 #include "enemies_fixture.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 
 namespace enemiestest {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "enemies/enemies_fixture.h"
 #include "enemies/floor_box.h"
-#include "platform/rigidbody.h"
+#include "platform/physics/rigidbody.h"
 #include "weapons/boom.h"
 #include "weapons/missile.h"
 #include "weapons/missile_auto.h"
