@@ -30,6 +30,8 @@ public:
     int resultsSeen() const { return seen_; }
     /// Taps on the HUD's missile button (assist strikes launched) so far.
     int strikesTapped() const { return strikes_; }
+    /// In the hall, first buy upgrades of the next level's weapon while money allows.
+    void setBuysUpgrades(bool on) { buysUpgrades_ = on; }
     /// Every pointer event the bot makes, as lines of an input script ("0.500 down 375 600"), so a play can be
     /// replayed with --script.
     const std::string& recordedScript() const { return script_; }
@@ -55,6 +57,13 @@ private:
     static fp::GameObject* strikeReady(const FireCtr& post);
     /// Taps the HUD's missile button when the assist strike is ready and a free strike is left; true if it did.
     bool tryAssistStrike(const FireCtr& post);
+    // The hall (level_bot_hall.cpp).
+    /// True once the hall has finished its entry and counting, so a player could act there.
+    bool hallSettled() const;
+    /// Upgrades (with --bot-upgrade), then the play button.
+    void playHall();
+    /// Presses the widget at its centre with the pointer; released the next frame.
+    void tap(const fp::GameObject& widget);
     /// Yaw and pitch (degrees, the post's aim convention) that point the camera rig at `point`.
     static fp::Vec2 aimAt(const FireCtr& post, fp::Vec3 point);
 
@@ -74,6 +83,11 @@ private:
     std::string lastScene_;
     std::string script_;
     int framesInScene_ = 0;
+    bool buysUpgrades_ = false;
+    // Hall: upgrades done in this visit, frames until the next tap.
+    bool upgradesDone_ = false;
+    int hallWait_ = 0;
+    int playPresses_ = 0;
 };
 
 }  // namespace firepost

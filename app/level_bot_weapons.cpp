@@ -10,7 +10,6 @@
 #include "level_bot.h"
 #include "platform/physics/collider.h"
 #include "platform/core/runtime.h"
-#include "platform/ui/ui_rect.h"
 #include "platform/core/world.h"
 #include "state/game_data.h"
 #include "weapons/gun_shoot.h"
@@ -72,13 +71,11 @@ fp::GameObject* LevelBot::strikeReady(const FireCtr& post) {
 
 bool LevelBot::tryAssistStrike(const FireCtr& post) {
     fp::GameObject* button = strikeReady(post);
-    auto* rect = button ? button->getComponent<fp::RectTransform>() : nullptr;
-    if (!rect) return false;
-    ++strikes_;
+    if (!button) return false;
     // A tap: down now, up on the next frame.
-    down(rect->screenRect().center());
-    pointerDown_ = true;
+    tap(*button);
     tapping_ = true;
+    ++strikes_;
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "hall/city_marker.h"
 #include "hall/country_ctr.h"
 #include "hall/group_ctr.h"
+#include "hall/race_view.h"
 #include "platform/core/component.h"
 #include "platform/ui/ui_calls.h"
 
@@ -19,6 +20,7 @@ void registerBetweenComponents() {
     fp::registerComponent<BuildCubeCtr>();
     fp::registerComponent<CountryCtr>();
     fp::registerComponent<CityMarker>();
+    fp::registerComponent<RaceView>();
     fp::registerUiCall<&CountryCtr::btnClick>("btnClick");
     fp::registerComponent<BuffChooseView>();
     fp::registerComponent<BuffItem>();
