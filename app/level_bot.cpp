@@ -95,6 +95,7 @@ void LevelBot::beforeFrame() {
         stop_();
         return;
     }
+    if (playBetween()) return;
     auto posts = rt.world().findComponents<FireCtr>();
     if (posts.empty() && scene == "Hall" && hallSettled()) {
         playHall();

@@ -30,6 +30,8 @@ public:
     int resultsSeen() const { return seen_; }
     /// Taps on the HUD's missile button (assist strikes launched) so far.
     int strikesTapped() const { return strikes_; }
+    /// With it, the bot joins the tournament when the hall offers it and claims the chest when it can.
+    void setTournament(bool on) { tournament_ = on; }
     /// In the hall, first buy upgrades of the next level's weapon while money allows.
     void setBuysUpgrades(bool on) { buysUpgrades_ = on; }
     /// Every pointer event the bot makes, as lines of an input script ("0.500 down 375 600"), so a play can be
@@ -57,6 +59,11 @@ private:
     static fp::GameObject* strikeReady(const FireCtr& post);
     /// Taps the HUD's missile button when the assist strike is ready and a free strike is left; true if it did.
     bool tryAssistStrike(const FireCtr& post);
+    /// The screens between battles (level_bot_between.cpp): the bonus offer, the world map, the tournament and
+    /// its chest. True when the frame was spent there.
+    bool playBetween();
+    /// Taps `widget` when it is shown and takes clicks; false otherwise.
+    bool tapIfUsable(fp::GameObject* widget);
     // The hall (level_bot_hall.cpp).
     /// True once the hall has finished its entry and counting, so a player could act there.
     bool hallSettled() const;
@@ -83,6 +90,8 @@ private:
     std::string lastScene_;
     std::string script_;
     int framesInScene_ = 0;
+    bool tournament_ = false;
+    int betweenFrames_ = 0;
     bool buysUpgrades_ = false;
     // Hall: upgrades done in this visit, frames until the next tap.
     bool upgradesDone_ = false;
