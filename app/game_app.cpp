@@ -3,6 +3,7 @@
 #include <csignal>
 #include <cstdio>
 
+#include "between_trace_lines.h"
 #include "desktop_debug_plugin.h"
 #include "hall/hall_trace.h"
 #include "ui_dump.h"
@@ -101,6 +102,7 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         app.bot_ = std::make_unique<LevelBot>(
             *options.autoplay, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); },
             [self = &app] { self->quit(); });
+        app.bot_->setTournament(options.botTournament);
         app.bot_->setBuysUpgrades(options.botUpgrade);
     }
     auto& scenes = rt.system<fp::SceneManager>();
@@ -123,6 +125,7 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         if (self->bot_) self->bot_->onResult(win);
     };
 
+    installBetweenTraceLines([self](const std::string& line) { self->trace(line); });
     if (options.trace) {
         HallTrace::instance().onHallStarted = [self] { self->trace("hall"); };
         HallTrace::instance().onUpgrade = [self](int32_t index, int32_t level) {
