@@ -38,8 +38,27 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             o.stateHash = true;
         } else if (flag == "--validate-content") {
             o.validateContent = true;
+        } else if (flag == "--fixed-step") {
+            o.fixedStep = true;
+        } else if (flag == "--screenshot") {
+            if (!value(v)) return r;
+            o.screenshot = std::filesystem::path(std::string(v));
+        } else if (flag == "--window-size") {
+            if (!value(v)) return r;
+            size_t x = v.find('x');
+            if (x == std::string_view::npos || !parseInteger<int>(v.substr(0, x), o.windowWidth, 100) ||
+                !parseInteger<int>(v.substr(x + 1), o.windowHeight, 100)) {
+                r.error = "--window-size expects WIDTHxHEIGHT of 100 or more each, got '" + std::string(v) + "'";
+                return r;
+            }
+        } else if (flag == "--bot-tournament") {
+            o.botTournament = true;
         } else if (flag == "--debug-build") {
             o.debugBuild = true;
+        } else if (flag == "--dump-ui") {
+            o.dumpUi = true;
+        } else if (flag == "--bot-upgrade") {
+            o.botUpgrade = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--data-dir") {
@@ -100,6 +119,9 @@ std::string usageText(std::string_view program) {
     return "usage: " + p +
            " [options]\n"
            "  --headless            run without a window\n"
+           "  --screenshot FILE     write the window's picture (PNG) after the last frame\n"
+           "  --window-size WxH     size of the window (default 450x800)\n"
+           "  --fixed-step          in a window, step 1/60 s per frame instead of the real time\n"
            "  --data-dir DIR        keep the player's data in DIR\n"
            "  --content-dir DIR     read scenes, templates and assets from DIR\n"
            "  --seed N              seed of the random numbers (default 1)\n"
@@ -110,10 +132,13 @@ std::string usageText(std::string_view program) {
            "  --script FILE         play timed pointer events and button presses from FILE\n"
            "  --record FILE         write the run's pointer events and presses to FILE as a script\n"
            "  --state-hash          print a hash of the game's state after the last frame\n"
-           "  --trace               print one line per event (scene loads, battle states)\n"
+           "  --trace               print one line per event (scene loads, battle states, hall, upgrades)\n"
            "  --now TIME            run as if at TIME (2026-12-23T10:00:00 local, or Unix seconds)\n"
            "  --debug-build         the debug plug-in stand-in reports a debug build\n"
            "  --autoplay N          let the bot play N level results, then stop\n"
+           "  --bot-tournament      the bot joins the tournament and claims its chest\n"
+           "  --bot-upgrade         the bot first buys upgrades of the next level's weapon while money allows\n"
+           "  --dump-ui             after the last frame, print every active object under a canvas\n"
            "  --level N             store N as the player's level before starting (development aid)\n"
            "  --validate-content    check every content file and exit\n"
            "  --help                show this text\n";

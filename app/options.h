@@ -40,8 +40,20 @@ struct AppOptions {
     std::optional<std::filesystem::path> contentDir;
     /// Play this many level results with the bot, then stop.
     std::optional<int> autoplay;
+    /// The bot also joins the tournament when the hall offers it and claims its chest.
+    bool botTournament = false;
+    /// With --autoplay: in the hall the bot first buys upgrades of the next level's weapon while money allows.
+    bool botUpgrade = false;
+    /// After the last frame, print one line per active object under a canvas.
+    bool dumpUi = false;
     /// Store this level as the player's level before the start-up runs (a development aid).
     std::optional<int32_t> level;
+    /// Write the window's picture (PNG) here after the last frame.
+    std::optional<std::filesystem::path> screenshot;
+    /// Windowed runs step the fixed frame time of headless runs instead of the real one (tests, pictures).
+    bool fixedStep = false;
+    /// Window size in screen pixels.
+    int windowWidth = 450, windowHeight = 800;
     bool help = false;
 };
 
