@@ -15,6 +15,7 @@
 #include "platform/time_parse.h"
 #include "platform/wall_clock.h"
 #include "scenes/game_components.h"
+#include "scenes/level_checks.h"
 #include "scenes/scene_controller.h"
 #include "state/battle_trace.h"
 #include "state/employee_state.h"
@@ -158,7 +159,8 @@ int runMain(const AppOptions& options) {
     if (options.validateContent) {
         registerGameComponents();
         std::vector<std::string> messages;
-        int errors = fp::validateContent(options.contentDir.value_or(std::filesystem::path(FIREPOST_CONTENT_DIR)), messages);
+        int errors = fp::validateContent(options.contentDir.value_or(std::filesystem::path(FIREPOST_CONTENT_DIR)),
+                                         messages, gameSceneChecks());
         for (const auto& m : messages) std::fprintf(errors ? stderr : stdout, "%s\n", m.c_str());
         return errors == 0 ? 0 : 1;
     }

@@ -3,12 +3,24 @@
 #include <map>
 
 #include "platform/content.h"
+#include "platform/content_loader.h"
 #include "platform/game_object.h"
 #include "platform/runtime.h"
 
 namespace fp {
 
-int validateContent(const std::filesystem::path& dir, std::vector<std::string>& messages) {
+std::string BuiltScene::message(const GameObject& about, std::string_view text) const {
+    std::string where;
+    for (const GameObject* o = &about; o && where.empty();) {
+        if (auto it = pointers.find(o); it != pointers.end()) where = it->second;
+        const Transform* up = o->transform().parent();
+        o = up ? &up->gameObject() : nullptr;
+    }
+    return contentMessage(file, where.empty() ? where : toJsonPointer(where) + " (" + objectPath(about) + ")", text);
+}
+
+int validateContent(const std::filesystem::path& dir, std::vector<std::string>& messages,
+                    const std::vector<SceneCheck>& checks) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
         messages.push_back("Content: " + dir.generic_string() + " is not a folder");
@@ -38,7 +50,13 @@ int validateContent(const std::filesystem::path& dir, std::vector<std::string>& 
     for (auto& [name, count] : seen) {
         SceneSource source;
         std::vector<GameObject*> roots;
-        if (!library.readScene(name, source) || !library.buildScene(source, kScratchScene, roots)) continue;
+        std::unordered_map<const GameObject*, std::string> pointers;
+        if (!library.readScene(name, source) || !library.buildScene(source, kScratchScene, roots, &pointers)) continue;
+        std::vector<std::string> problems;
+        BuiltScene built{name, source.file, roots, pointers};
+        for (const SceneCheck& check : checks) check(built, problems);
+        errors += static_cast<int>(problems.size());
+        messages.insert(messages.end(), problems.begin(), problems.end());
         for (GameObject* root : roots) scratch.world().discardConstruction(*root);
     }
 
