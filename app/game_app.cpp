@@ -3,7 +3,9 @@
 #include <csignal>
 #include <cstdio>
 
+#include "bot_watch.h"
 #include "desktop_debug_plugin.h"
+#include "battle/fire_ctr.h"
 #include "platform/data_dir.h"
 #include "platform/input.h"
 #include "platform/input_script.h"
@@ -93,6 +95,11 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         app.bot_ = std::make_unique<LevelBot>(
             *options.autoplay, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); },
             [self = &app] { self->quit(); });
+        // A scene that does not load (a missing file, or one with errors) leaves the bot nowhere to go.
+        rt.log().subscribe([self = &app](fp::LogLevel, std::string_view message) {
+            if (message.starts_with("SceneManager:") || message.starts_with("Content:"))
+                self->bot_->fail("bot: a scene did not load: " + std::string(message));
+        });
     }
     auto& scenes = rt.system<fp::SceneManager>();
     GameApp* self = &app;
@@ -110,6 +117,8 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     if (!scenes.loadScene(first)) return fail("--scene: there is no scene named '" + first + "'", 2);
 
     BattleTrace::instance().onResult = [self](bool win, int32_t level) {
+        auto posts = fp::Runtime::current().world().findComponents<FireCtr>(true);
+        if (!posts.empty()) self->trace("end " + battleEndCause(*posts.front()));
         self->trace(std::string("result ") + (win ? "win " : "lose ") + std::to_string(level));
         if (self->bot_) self->bot_->onResult(win);
     };
@@ -152,7 +161,7 @@ int GameApp::run() {
             return 1;
         }
     }
-    return 0;
+    return bot_ && bot_->failed() ? 1 : 0;
 }
 
 int runMain(const AppOptions& options) {

@@ -29,12 +29,19 @@ constexpr float kOnTarget = 0.35f;
 // Scenes the game only passes through.
 bool isTransit(const std::string& scene) { return scene.empty() || scene == "Startup" || scene == "ClearScene"; }
 
-fp::Vec3 targetPoint(NpcCtr& unit) {
+}  // namespace
+
+fp::Vec3 LevelBot::targetPoint(NpcCtr& unit) {
     if (auto* collider = unit.gameObject().getComponentInChildren<fp::Collider>()) return collider->bounds().center;
     return unit.transform().position();
 }
 
-}  // namespace
+void LevelBot::fail(const std::string& why) {
+    if (failed_) return;
+    failed_ = true;
+    say_(why);
+    stop_();
+}
 
 fp::Vec2 LevelBot::aimAt(const FireCtr& post, fp::Vec3 point) {
     fp::GameObject* rig = post.carmerMoveNode.get();
@@ -105,6 +112,7 @@ void LevelBot::beforeFrame() {
         framesInScene_ = 0;
         pointerDown_ = false;
         resultOpen_ = false;
+        stall_.reset();
     }
     ++framesInScene_;
     if (scenes.isLoading() || isTransit(scene)) return;
@@ -115,11 +123,9 @@ void LevelBot::beforeFrame() {
     auto posts = rt.world().findComponents<FireCtr>();
     if (posts.empty()) {
         // Give a scene a moment to set itself up before deciding there is nothing to do in it.
-        if (framesInScene_ > 60) {
-            say_("bot: scene '" + scene + "' has nothing the bot can play yet; stopping after " +
+        if (framesInScene_ > 60)
+            fail("bot: scene '" + scene + "' has nothing the bot can play yet; stopping after " +
                  std::to_string(seen_) + " result(s)");
-            stop_();
-        }
         return;
     }
     if (resultOpen_) {
@@ -130,7 +136,13 @@ void LevelBot::beforeFrame() {
 }
 
 void LevelBot::playBattle(FireCtr& post) {
-    if (GameData::instance().GameState != EmployeeState::Playing) {
+    const bool playing = GameData::instance().GameState == EmployeeState::Playing;
+    if (stall_.observe(post, playing, fp::Runtime::current().config().fixedFrameTime)) {
+        fail("bot: " + fp::Runtime::current().system<fp::SceneManager>().activeSceneName() + ": no kill for " +
+             std::to_string(static_cast<int>(stall_.limit())) + " s; " + stallCause(post));
+        return;
+    }
+    if (!playing) {
         if (pointerDown_) {
             up();
             pointerDown_ = false;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "bot_watch.h"
 #include "platform/math.h"
 
 namespace firepost {
@@ -28,6 +29,16 @@ public:
     /// Every pointer event the bot makes, as lines of an input script ("0.500 down 375 600"), so a play can be
     /// replayed with --script.
     const std::string& recordedScript() const { return script_; }
+    /// The bot stopped before playing the results it was asked for: stuck in a battle, or in a scene it cannot
+    /// act in, or a scene did not load.
+    bool failed() const { return failed_; }
+    /// Stops the run as failed, saying why.
+    void fail(const std::string& why);
+
+    /// Yaw and pitch (degrees, the post's aim convention) that point the camera rig at `point`.
+    static fp::Vec2 aimAt(const FireCtr& post, fp::Vec3 point);
+    /// Where the bot aims on a unit: the middle of its body.
+    static fp::Vec3 targetPoint(NpcCtr& unit);
 
 private:
     void playBattle(FireCtr& post);
@@ -38,8 +49,6 @@ private:
     static double frameTime();
     void pressOn();
     NpcCtr* chooseTarget(const FireCtr& post) const;
-    /// Yaw and pitch (degrees, the post's aim convention) that point the camera rig at `point`.
-    static fp::Vec2 aimAt(const FireCtr& post, fp::Vec3 point);
 
     int wanted_;
     int seen_ = 0;
@@ -55,6 +64,9 @@ private:
     std::string lastScene_;
     std::string script_;
     int framesInScene_ = 0;
+    bool failed_ = false;
+    // A battle with no kill for this long (seconds of play) is stuck: no level should need it.
+    StallWatch stall_{45};
 };
 
 }  // namespace firepost

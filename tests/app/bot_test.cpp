@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include <nlohmann/json.hpp>
 
@@ -30,9 +32,11 @@ struct BotRun {
 };
 
 // The bot plays `results` level results in a fresh (or level-set) data folder, two minutes of game time at most.
-BotRun playWithBot(std::optional<int32_t> level, int results = 1) {
+BotRun playWithBot(std::optional<int32_t> level, int results = 1,
+                   std::optional<std::filesystem::path> content = std::nullopt) {
     fp::test::TempDir dir;
     AppOptions o;
+    o.contentDir = content;
     o.headless = true;
     o.trace = true;
     o.dataDir = dir.path();
@@ -65,6 +69,10 @@ TEST_P(BotWinsDesignedLevel, FromTheFirstTouchToTheHall) {
     const std::string levelText = std::to_string(level);
     EXPECT_TRUE(run.traced("result win " + levelText)) << testing::PrintToString(run.trace);
     EXPECT_TRUE(run.traced("scene Hall")) << testing::PrintToString(run.trace);
+    // Won by its quotas, not by the time limit: the cause comes right before the result.
+    auto result = std::find(run.trace.begin(), run.trace.end(), "result win " + levelText);
+    ASSERT_NE(result, run.trace.begin());
+    EXPECT_EQ(*(result - 1), "end quota");
 
     // The game-analytics progression of the level.
     auto progressions = run.named("progressionEvent", levelText);
@@ -86,6 +94,53 @@ TEST_P(BotWinsDesignedLevel, FromTheFirstTouchToTheHall) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels1To3, BotWinsDesignedLevel, testing::Values(1, 2, 3));
+
+// A copy of the shipped content in which `edit` changes one scene's JSON.
+class EditedContent {
+public:
+    EditedContent(const std::string& scene, const std::function<void(nlohmann::json&)>& edit) {
+        std::filesystem::copy(std::filesystem::path(FIREPOST_SOURCE_DIR) / "content", dir_.path(),
+                              std::filesystem::copy_options::recursive);
+        const auto file = dir_.path() / "scenes" / (scene + ".json");
+        nlohmann::json doc = nlohmann::json::parse(std::ifstream(file));
+        edit(doc);
+        std::ofstream(file) << doc.dump(1);
+    }
+    const std::filesystem::path& dir() const { return dir_.path(); }
+
+private:
+    fp::test::TempDir dir_;
+};
+
+// A level the bot cannot finish: after a long stretch without a kill it stops, names what stands in the way,
+// and the run fails.
+TEST(BotStall, NamesTheTargetsItCannotReachAndFails) {
+    EditedContent content("lv0", [](nlohmann::json& scene) {
+        for (auto& o : scene["objects"])
+            if (o.value("name", "") == "npcNode") {
+                o["children"][1]["position"] = nlohmann::json::array({60, 0, 40});
+                o["children"][2]["position"] = nlohmann::json::array({-60, 0, 31});
+            }
+    });
+    testing::internal::CaptureStderr();
+    BotRun run = playWithBot(std::nullopt, 1, content.dir());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(said.find("bot: lv0: no kill for 45 s; wave 1: 1 of 2 killed; Soldier (2) outside the aim limits, "
+                        "Soldier (3) outside the aim limits"),
+              std::string::npos)
+        << said;
+    EXPECT_FALSE(run.traced("result win 1"));
+}
+
+TEST(BotStall, ASceneThatDoesNotLoadFailsTheRun) {
+    EditedContent content("lv1-1", [](nlohmann::json& scene) { scene["objects"][0]["tag"] = 7; });
+    testing::internal::CaptureStderr();
+    BotRun run = playWithBot(2, 1, content.dir());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(said.find("bot: a scene did not load: Content: scenes/lv1-1.json at /objects/0/tag"), std::string::npos) << said;
+}
 
 // The first level played by a script of timed pointer events, as a player's recorded touches would be: the
 // script is what the bot did in the same deterministic run, replayed through --script with no bot at all.
