@@ -18,6 +18,7 @@
 #include "platform/wall_clock.h"
 #include "scenes/game_components.h"
 #include "scenes/level_checks.h"
+#include "state_hash.h"
 #include "scenes/scene_controller.h"
 #include "state/battle_trace.h"
 #include "state/employee_state.h"
@@ -88,6 +89,12 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         auto script = fp::ScriptInputSource::load(*options.script);
         if (!script) return fail("--script: cannot use '" + options.script->string() + "' (see the errors above)", 2);
         rt.system<fp::Input>().setSource(std::move(script));
+    }
+    if (options.record) {
+        std::string error;
+        app.recorder_ = InputRecorder::open(*options.record, error);
+        if (!app.recorder_) return fail(error, 1);
+        app.recorder_->attach(rt.system<fp::Input>());
     }
 
     registerGameComponents();
@@ -161,8 +168,17 @@ int GameApp::run() {
             return 1;
         }
     }
+    // The last frame closes the recording, so a replay knows how long to run (--frames).
+    if (recorder_) recorder_->finish(framesRun_);
+    if (options_.stateHash) {
+        std::printf("state-hash %s after frame %lld\n", hashText(stateHash()).c_str(),
+                    static_cast<long long>(framesRun_));
+        std::fflush(stdout);
+    }
     return bot_ && bot_->failed() ? 1 : 0;
 }
+
+uint64_t GameApp::stateHash() { return firepost::stateHash(*runtime_, storedValuesOf(*runtime_)); }
 
 int runMain(const AppOptions& options) {
     if (options.validateContent) {

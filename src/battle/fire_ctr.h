@@ -36,6 +36,10 @@
 
 namespace firepost {
 
+struct BattleSettings;
+struct BackgroundPlacement;
+class GameData;
+
 class FireCtr : public fp::Component, public GuideArrowHost {
 public:
     static constexpr std::string_view kTypeName = "FireCtr";
@@ -243,6 +247,16 @@ public:
 private:
     bool isPlaying() const;
     bool isDailyMission() const;
+    // The steps of GameInit.
+    /// The scene's unit container (tag "npcNode"), also the first guess of NpcParentNode.
+    fp::GameObject* findUnitContainer();
+    BattleSettings resolveSettings(const GameData& gd, fp::GameObject* units) const;
+    /// Copies the resolved values into the post's fields.
+    void adoptSettings(const BattleSettings& s);
+    /// Which object's children are the battle's units: the container, a wave node, or the weapon variant.
+    void chooseUnitParent(const BattleSettings& s, fp::GameObject* units);
+    void chooseLoopVariant(const BattleSettings& s, fp::GameObject* units);
+    void placeBackground(const BackgroundPlacement& placement);
     /// The sight overlay of the gun rig (its mSight), or null.
     fp::GameObject* sightOverlay() const;
     void showSightOverlay(bool show) const;

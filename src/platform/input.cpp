@@ -105,6 +105,7 @@ bool Input::apply(InputEvent& e, std::vector<InputEvent>& inserted) {
             }
             held_ = downThisFrame_ = buttonChanged_ = true;
             position_ = e.position;
+            tellApplied(e);
             return true;
         case K::Up:
             if (!held_) {
@@ -117,10 +118,12 @@ bool Input::apply(InputEvent& e, std::vector<InputEvent>& inserted) {
             }
             held_ = false;
             upThisFrame_ = buttonChanged_ = true;
+            tellApplied(e);
             return true;
         case K::Move:
             delta_ += e.position - position_;
             position_ = e.position;
+            tellApplied(e);
             return true;
         case K::Click: {
             if (held_) {
@@ -140,13 +143,20 @@ bool Input::apply(InputEvent& e, std::vector<InputEvent>& inserted) {
             InputEvent up = InputEvent::at(K::Up, e.time, centre);
             up.origin = e.origin;
             inserted.push_back(std::move(up));
+            if (applied_) {
+                InputEvent press = InputEvent::at(K::Down, e.time, centre);
+                press.origin = e.origin;
+                tellApplied(press);
+            }
             return true;
         }
         case K::Type:
             typed_ += e.text;
+            tellApplied(e);
             return true;
         case K::KeyDown:
             keysDown_.push_back(e.key);
+            tellApplied(e);
             return true;
     }
     return true;

@@ -11,6 +11,7 @@
 // movement).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -119,13 +120,23 @@ public:
     /// Events still waiting (due or not).
     size_t pendingCount() const { return pending_.size(); }
 
+    /// Told of every event as it takes effect, in order, whatever its source: a click as a press at the widget's
+    /// centre and, a frame later, its release there. Ignored events are not told. One listener (a recorder);
+    /// an empty function removes it.
+    void setAppliedListener(std::function<void(const InputEvent&)> listener) { applied_ = std::move(listener); }
+
     void beginFrame(double unscaledDt) override;
 
 private:
     // Applies one event; false when it must wait for the next frame (a second button change this frame).
     bool apply(InputEvent& event, std::vector<InputEvent>& inserted);
 
+    void tellApplied(const InputEvent& event) const {
+        if (applied_) applied_(event);
+    }
+
     std::unique_ptr<InputSource> source_;
+    std::function<void(const InputEvent&)> applied_;
     std::vector<InputEvent> pending_;
     std::vector<InputEvent> direct_;
     std::vector<std::string> unknownAxes_;

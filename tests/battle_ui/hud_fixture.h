@@ -94,6 +94,9 @@ protected:
     fp::GameObject* at(const fp::Ref<fp::GameObject>& root, std::initializer_list<int> path) {
         return hud::childAt(root, path);
     }
+    fp::GameObject* at(const fp::Ref<fp::GameObject>& root, const hud::ChildPath& path) {
+        return hud::childAt(root, path);
+    }
     fp::GameObject* at(std::initializer_list<int> path) { return hud::childAt(hudObject_, path); }
     static bool shown(const fp::GameObject* o) { return o && o->activeSelf(); }
     static std::string textAt(fp::GameObject* o) {
