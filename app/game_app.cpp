@@ -6,18 +6,17 @@
 #include "bot_watch.h"
 #include "desktop_debug_plugin.h"
 #include "battle/fire_ctr.h"
-#include "platform/data_dir.h"
-#include "platform/input.h"
-#include "platform/input_script.h"
-#include "platform/prefs_sqlite.h"
-#include "platform/scene_manager.h"
-#include "platform/validator.h"
-#include "platform/sdk_log.h"
-#include "platform/sdk_simulated.h"
-#include "platform/time_parse.h"
-#include "platform/wall_clock.h"
+#include "platform/os/data_dir.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "platform/store/prefs_sqlite.h"
+#include "platform/content/scene_manager.h"
+#include "platform/content/validator.h"
+#include "platform/sdk/sdk_log.h"
+#include "platform/sdk/sdk_simulated.h"
+#include "platform/os/time_parse.h"
+#include "platform/os/wall_clock.h"
 #include "scenes/game_components.h"
-#include "scenes/level_checks.h"
 #include "state_hash.h"
 #include "scenes/scene_controller.h"
 #include "state/battle_trace.h"
@@ -185,7 +184,7 @@ int runMain(const AppOptions& options) {
         registerGameComponents();
         std::vector<std::string> messages;
         int errors = fp::validateContent(options.contentDir.value_or(std::filesystem::path(FIREPOST_CONTENT_DIR)),
-                                         messages, gameSceneChecks());
+                                         messages);
         for (const auto& m : messages) std::fprintf(errors ? stderr : stdout, "%s\n", m.c_str());
         return errors == 0 ? 0 : 1;
     }

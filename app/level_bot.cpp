@@ -9,12 +9,12 @@
 #include "battle_ui/hud_layout.h"
 #include "battle_ui/ui_ctr.h"
 #include "enemies/npc_ctr.h"
-#include "platform/collider.h"
-#include "platform/input.h"
-#include "platform/runtime.h"
-#include "platform/scene_manager.h"
-#include "platform/ui_rect.h"
-#include "platform/world.h"
+#include "platform/physics/collider.h"
+#include "platform/input/input.h"
+#include "platform/core/runtime.h"
+#include "platform/content/scene_manager.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 
 namespace firepost {
@@ -35,6 +35,19 @@ bool isTransit(const std::string& scene) { return scene.empty() || scene == "Sta
 fp::Vec3 LevelBot::targetPoint(NpcCtr& unit) {
     if (auto* collider = unit.gameObject().getComponentInChildren<fp::Collider>()) return collider->bounds().center;
     return unit.transform().position();
+}
+
+float LevelBot::aimTolerance(const FireCtr& post, NpcCtr& unit) {
+    // Far targets are small: stay within a third of the angle the body's narrowest side fills.
+    const fp::GameObject* rig = post.carmerMoveNode.get();
+    auto* collider = unit.gameObject().getComponentInChildren<fp::Collider>();
+    if (!rig || !collider) return kOnTarget;
+    const fp::Bounds b = collider->bounds();
+    const float distance = glm::distance(b.center, rig->transform().position());
+    const float half = std::min({b.extents.x, b.extents.y, b.extents.z});
+    if (distance <= half) return kOnTarget;
+    // The camera itself settles within 0.1 degree of the aim, so no finer than that.
+    return std::clamp(glm::degrees(std::atan(half / distance)) / 3.0f, 0.11f, kOnTarget);
 }
 
 void LevelBot::fail(const std::string& why) {
@@ -182,8 +195,9 @@ void LevelBot::playBattle(FireCtr& post) {
         pointer_ += fp::Vec2(dx, dy);
         move(pointer_);
     }
-    bool onTarget = std::abs(yawError) < kOnTarget && std::abs(pitchError) < kOnTarget &&
-                    std::abs(post.x - post.x1) < kOnTarget && std::abs(post.y - post.y1) < kOnTarget;
+    const float within = aimTolerance(post, *target);
+    bool onTarget = std::abs(yawError) < within && std::abs(pitchError) < within &&
+                    std::abs(post.x - post.x1) < within && std::abs(post.y - post.y1) < within;
     settledFrames_ = onTarget ? settledFrames_ + 1 : 0;
     // The gatling kinds fire while held (the aim probe does it); the rifle and the launcher fire on release.
     if ((post.ArmsType == 2 || post.ArmsType == 3) && settledFrames_ >= 3) {

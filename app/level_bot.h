@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bot_watch.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace firepost {
 
@@ -39,6 +39,8 @@ public:
     static fp::Vec2 aimAt(const FireCtr& post, fp::Vec3 point);
     /// Where the bot aims on a unit: the middle of its body.
     static fp::Vec3 targetPoint(NpcCtr& unit);
+    /// How close (degrees) the aim must be to `unit` before the bot counts it as on target.
+    static float aimTolerance(const FireCtr& post, NpcCtr& unit);
 
 private:
     void playBattle(FireCtr& post);

@@ -13,11 +13,11 @@
 #include "enemies/refresh_ctr.h"
 #include "enemies/refresh_ctr_global.h"
 #include "enemies/ship_move_ctr.h"
-#include "platform/collider.h"
-#include "platform/content_loader.h"
-#include "platform/game_object.h"
-#include "platform/path.h"
-#include "platform/path_cart.h"
+#include "platform/physics/collider.h"
+#include "platform/content/content_loader.h"
+#include "platform/core/game_object.h"
+#include "platform/animation/path.h"
+#include "platform/animation/path_cart.h"
 #include "scenes/scene_controller.h"
 #include "state/default_data.h"
 
@@ -150,8 +150,8 @@ std::vector<fp::Vec3> hitPoints(fp::GameObject& unit) {
 
 class LevelChecker {
 public:
-    LevelChecker(const fp::BuiltScene& scene, std::vector<std::string>& problems)
-        : scene_(scene), problems_(problems) {}
+    LevelChecker(const fp::BuiltScene& scene, const std::function<void(const std::string&)>& report)
+        : scene_(scene), report_(report) {}
 
     void run() {
         post_ = nullptr;
@@ -176,7 +176,7 @@ public:
 
 private:
     void report(const fp::GameObject& about, const std::string& text) {
-        problems_.push_back(scene_.message(about, text));
+        report_(scene_.message(about, text));
     }
 
     std::vector<Variant> variants() {
@@ -377,6 +377,10 @@ private:
                 if (prop->isTaskTarget)
                     for (int w = 1; w <= static_cast<int>(v.quotas.size()); ++w)
                         out.push_back({&o, w, {aimPoint(o)}});
+            } else {
+                // A plain holder (a gangster with his hostage) is left active: its units fight in their wave.
+                for (fp::Transform* member : o.transform().children())
+                    if (auto* u = member->gameObject().getComponent<NpcCtr>()) addUnit(*u, u->waveNeedShow);
             }
         }
         return out;
@@ -498,7 +502,7 @@ private:
     }
 
     const fp::BuiltScene& scene_;
-    std::vector<std::string>& problems_;
+    const std::function<void(const std::string&)>& report_;
     FireCtr* post_ = nullptr;
     fp::GameObject* rig_ = nullptr;
     fp::GameObject* npcNode_ = nullptr;
@@ -507,10 +511,10 @@ private:
 
 }  // namespace
 
-void checkLevelScene(const fp::BuiltScene& scene, std::vector<std::string>& problems) {
-    LevelChecker(scene, problems).run();
+void checkLevelScene(const fp::BuiltScene& scene, const std::function<void(const std::string&)>& report) {
+    LevelChecker(scene, report).run();
 }
 
-std::vector<fp::SceneCheck> gameSceneChecks() { return {&checkLevelScene}; }
+void registerLevelChecks() { fp::registerSceneCheck("levels", &checkLevelScene); }
 
 }  // namespace firepost

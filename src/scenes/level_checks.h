@@ -5,17 +5,18 @@
 // is checked once per weapon variant.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
-#include "platform/validator.h"
+#include "platform/content/validator.h"
 
 namespace firepost {
 
-/// The check for the content validator (appends one message per problem).
-void checkLevelScene(const fp::BuiltScene& scene, std::vector<std::string>& problems);
+/// The check for the content validator: one message per problem to `report`.
+void checkLevelScene(const fp::BuiltScene& scene, const std::function<void(const std::string&)>& report);
 
-/// The checks the game adds to the engine's content validator.
-std::vector<fp::SceneCheck> gameSceneChecks();
+/// Adds the check to the content validator (done with the game's components).
+void registerLevelChecks();
 
 }  // namespace firepost

@@ -7,6 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "game_app.h"
+#include "scenes/scene_controller.h"
+#include "state/default_data.h"
+#include "state/employee_state.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -68,7 +71,9 @@ TEST_P(BotWinsDesignedLevel, FromTheFirstTouchToTheHall) {
     ASSERT_EQ(run.exitCode, 0) << run.error;
     const std::string levelText = std::to_string(level);
     EXPECT_TRUE(run.traced("result win " + levelText)) << testing::PrintToString(run.trace);
-    EXPECT_TRUE(run.traced("scene Hall")) << testing::PrintToString(run.trace);
+    // Leaving the win: the hall, or the world map after a chapter's last level.
+    const std::string after(firepost::SceneController::exitSceneAfterLevel(firepost::EmployeeState::Ending, false, level + 1));
+    EXPECT_TRUE(run.traced("scene " + after)) << testing::PrintToString(run.trace);
     // Won by its quotas, not by the time limit: the cause comes right before the result.
     auto result = std::find(run.trace.begin(), run.trace.end(), "result win " + levelText);
     ASSERT_NE(result, run.trace.begin());
@@ -82,7 +87,7 @@ TEST_P(BotWinsDesignedLevel, FromTheFirstTouchToTheHall) {
     // One wave start per wave of the level (levels 2 and 3 have two waves).
     size_t waves = 0;
     for (const auto& c : run.calls) waves += c["call"] == "miniLevelStarted";
-    EXPECT_EQ(waves, level == 1 ? 1u : 2u);
+    EXPECT_EQ(waves, firepost::DefaultData::levelConfig[static_cast<size_t>(level - 1)].size());
     // The level's money, paid once, as level-end rewards, onto the starting 2000.
     auto money = run.named("logEvent", "moneyTransaction");
     ASSERT_EQ(money.size(), 1u);
@@ -93,7 +98,7 @@ TEST_P(BotWinsDesignedLevel, FromTheFirstTouchToTheHall) {
     EXPECT_EQ(run.named("logEvent", "goMainView").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels1To3, BotWinsDesignedLevel, testing::Values(1, 2, 3));
+INSTANTIATE_TEST_SUITE_P(Designed, BotWinsDesignedLevel, testing::Range(1, 11));
 
 // A copy of the shipped content in which `edit` changes one scene's JSON.
 class EditedContent {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "game_app.h"
-#include "platform/prefs_sqlite.h"
-#include "platform/scene_manager.h"
-#include "platform/ui_image.h"
-#include "platform/world.h"
+#include "platform/store/prefs_sqlite.h"
+#include "platform/content/scene_manager.h"
+#include "platform/ui/ui_image.h"
+#include "platform/core/world.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/validator.h"
+#include "platform/content/validator.h"
 #include "scenes/game_components.h"
-#include "scenes/level_checks.h"
 #include "scenes/scene_controller.h"
 
 namespace {
@@ -17,9 +16,7 @@ std::string joined(const std::vector<std::string>& lines) {
 TEST(GameContent, EveryFileLoadsWithoutError) {
     firepost::registerGameComponents();
     std::vector<std::string> messages;
-    EXPECT_EQ(fp::validateContent(std::filesystem::path(FIREPOST_SOURCE_DIR) / "content", messages,
-                                  firepost::gameSceneChecks()),
-              0)
+    EXPECT_EQ(fp::validateContent(std::filesystem::path(FIREPOST_SOURCE_DIR) / "content", messages), 0)
         << joined(messages);
 }
 

@@ -7,9 +7,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
-#include "platform/validator.h"
+#include "platform/content/validator.h"
 #include "scenes/game_components.h"
-#include "scenes/level_checks.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -55,7 +54,7 @@ protected:
         edit(scene);
         std::ofstream(file) << scene.dump(1);
         std::vector<std::string> messages;
-        errors = fp::validateContent(dir_.path(), messages, firepost::gameSceneChecks());
+        errors = fp::validateContent(dir_.path(), messages);
         return joined(messages);
     }
 
