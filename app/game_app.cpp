@@ -6,6 +6,8 @@
 #include "bot_watch.h"
 #include "desktop_debug_plugin.h"
 #include "battle/fire_ctr.h"
+#include "hall/hall_trace.h"
+#include "ui_dump.h"
 #include "platform/os/data_dir.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
@@ -106,6 +108,7 @@ GameApp::Created GameApp::create(const AppOptions& options) {
             if (message.starts_with("SceneManager:") || message.starts_with("Content:"))
                 self->bot_->fail("bot: a scene did not load: " + std::string(message));
         });
+        app.bot_->setBuysUpgrades(options.botUpgrade);
     }
     auto& scenes = rt.system<fp::SceneManager>();
     GameApp* self = &app;
@@ -130,6 +133,10 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     };
 
     if (options.trace) {
+        HallTrace::instance().onHallStarted = [self] { self->trace("hall"); };
+        HallTrace::instance().onUpgrade = [self](int32_t index, int32_t level) {
+            self->trace("upgrade " + std::to_string(index) + " " + std::to_string(level));
+        };
         GameData::instance().GameState.setChangeHook(
             [self](EmployeeState, EmployeeState now) { self->trace(std::string("state ") + employeeStateName(now)); });
     }
@@ -172,6 +179,10 @@ int GameApp::run() {
     if (options_.stateHash) {
         std::printf("state-hash %s after frame %lld\n", hashText(stateHash()).c_str(),
                     static_cast<long long>(framesRun_));
+        std::fflush(stdout);
+    }
+    if (options_.dumpUi) {
+        for (const std::string& line : dumpUi(runtime_->world())) std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
     return bot_ && bot_->failed() ? 1 : 0;

@@ -10,6 +10,10 @@
 #include "bot_watch.h"
 #include "platform/core/math.h"
 
+namespace fp {
+class GameObject;
+}
+
 namespace firepost {
 
 class FireCtr;
@@ -26,6 +30,8 @@ public:
     /// A result view has opened (win or defeat).
     void onResult(bool win);
     int resultsSeen() const { return seen_; }
+    /// In the hall, first buy upgrades of the next level's weapon while money allows.
+    void setBuysUpgrades(bool on) { buysUpgrades_ = on; }
     /// Every pointer event the bot makes, as lines of an input script ("0.500 down 375 600"), so a play can be
     /// replayed with --script.
     const std::string& recordedScript() const { return script_; }
@@ -51,6 +57,13 @@ private:
     static double frameTime();
     void pressOn();
     NpcCtr* chooseTarget(const FireCtr& post) const;
+    // The hall (level_bot_hall.cpp).
+    /// True once the hall has finished its entry and counting, so a player could act there.
+    bool hallSettled() const;
+    /// Upgrades (with --bot-upgrade), then the play button.
+    void playHall();
+    /// Presses the widget at its centre with the pointer; released the next frame.
+    void tap(const fp::GameObject& widget);
 
     int wanted_;
     int seen_ = 0;
@@ -69,6 +82,11 @@ private:
     bool failed_ = false;
     // A battle with no kill for this long (seconds of play) is stuck: no level should need it.
     StallWatch stall_{45};
+    bool buysUpgrades_ = false;
+    // Hall: upgrades done in this visit, frames until the next tap.
+    bool upgradesDone_ = false;
+    int hallWait_ = 0;
+    int playPresses_ = 0;
 };
 
 }  // namespace firepost
