@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "bot_watch.h"
+#include "between_trace_lines.h"
 #include "desktop_debug_plugin.h"
 #include "battle/fire_ctr.h"
 #include "hall/hall_trace.h"
@@ -108,6 +109,7 @@ GameApp::Created GameApp::create(const AppOptions& options) {
             if (message.starts_with("SceneManager:") || message.starts_with("Content:"))
                 self->bot_->fail("bot: a scene did not load: " + std::string(message));
         });
+        app.bot_->setTournament(options.botTournament);
         app.bot_->setBuysUpgrades(options.botUpgrade);
     }
     auto& scenes = rt.system<fp::SceneManager>();
@@ -132,6 +134,7 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         if (self->bot_) self->bot_->onResult(win);
     };
 
+    installBetweenTraceLines([self](const std::string& line) { self->trace(line); });
     if (options.trace) {
         HallTrace::instance().onHallStarted = [self] { self->trace("hall"); };
         HallTrace::instance().onUpgrade = [self](int32_t index, int32_t level) {

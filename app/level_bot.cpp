@@ -139,6 +139,7 @@ void LevelBot::beforeFrame() {
         stop_();
         return;
     }
+    if (playBetween()) return;
     auto posts = rt.world().findComponents<FireCtr>();
     if (posts.empty() && scene == "Hall" && hallSettled()) {
         playHall();

@@ -17,6 +17,11 @@ class GameObject;
 namespace firepost {
 
 class FireCtr;
+}  // namespace firepost
+namespace fp {
+class GameObject;
+}
+namespace firepost {
 class NpcCtr;
 
 class LevelBot {
@@ -30,6 +35,8 @@ public:
     /// A result view has opened (win or defeat).
     void onResult(bool win);
     int resultsSeen() const { return seen_; }
+    /// With it, the bot joins the tournament when the hall offers it and claims the chest when it can.
+    void setTournament(bool on) { tournament_ = on; }
     /// In the hall, first buy upgrades of the next level's weapon while money allows.
     void setBuysUpgrades(bool on) { buysUpgrades_ = on; }
     /// Every pointer event the bot makes, as lines of an input script ("0.500 down 375 600"), so a play can be
@@ -56,6 +63,11 @@ private:
     /// The script time of the frame about to run: the input of this frame is read at its start.
     static double frameTime();
     void pressOn();
+    /// The screens between battles (level_bot_between.cpp): the bonus offer, the world map, the tournament and
+    /// its chest. True when the frame was spent there.
+    bool playBetween();
+    /// Taps `widget` when it is shown and takes clicks; false otherwise.
+    bool tapIfUsable(fp::GameObject* widget);
     NpcCtr* chooseTarget(const FireCtr& post) const;
     // The hall (level_bot_hall.cpp).
     /// True once the hall has finished its entry and counting, so a player could act there.
@@ -82,6 +94,8 @@ private:
     bool failed_ = false;
     // A battle with no kill for this long (seconds of play) is stuck: no level should need it.
     StallWatch stall_{45};
+    bool tournament_ = false;
+    int betweenFrames_ = 0;
     bool buysUpgrades_ = false;
     // Hall: upgrades done in this visit, frames until the next tap.
     bool upgradesDone_ = false;

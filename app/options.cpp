@@ -38,6 +38,8 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             o.stateHash = true;
         } else if (flag == "--validate-content") {
             o.validateContent = true;
+        } else if (flag == "--bot-tournament") {
+            o.botTournament = true;
         } else if (flag == "--debug-build") {
             o.debugBuild = true;
         } else if (flag == "--dump-ui") {
@@ -118,6 +120,7 @@ std::string usageText(std::string_view program) {
            "  --now TIME            run as if at TIME (2026-12-23T10:00:00 local, or Unix seconds)\n"
            "  --debug-build         the debug plug-in stand-in reports a debug build\n"
            "  --autoplay N          let the bot play N level results, then stop\n"
+           "  --bot-tournament      the bot joins the tournament and claims its chest\n"
            "  --bot-upgrade         the bot first buys upgrades of the next level's weapon while money allows\n"
            "  --dump-ui             after the last frame, print every active object under a canvas\n"
            "  --level N             store N as the player's level before starting (development aid)\n"
