@@ -62,7 +62,8 @@ std::string stallCause(const FireCtr& post) {
     for (NpcCtr* unit : fp::Runtime::current().world().findComponents<NpcCtr>()) {
         if (!unit->canBeTarget()) continue;
         const std::string& name = unit->gameObject().name();
-        const fp::Vec3 point = LevelBot::targetPoint(*unit);
+        const fp::Collider* body = unit->gameObject().getComponentInChildren<fp::Collider>();
+        const fp::Vec3 point = body ? body->bounds().center : unit->transform().position();
         const fp::Vec2 aim = LevelBot::aimAt(post, point);
         if (aim.x < static_cast<float>(post.xMinLimit1) || aim.x > static_cast<float>(post.xMaxLimit1) ||
             aim.y < static_cast<float>(post.yMinLimit1) || aim.y > static_cast<float>(post.yMaxLimit1)) {

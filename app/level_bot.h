@@ -17,12 +17,6 @@ class GameObject;
 namespace firepost {
 
 class FireCtr;
-}  // namespace firepost
-namespace fp {
-class GameObject;
-}
-namespace firepost {
-class NpcCtr;
 
 class LevelBot {
 public:
@@ -35,6 +29,8 @@ public:
     /// A result view has opened (win or defeat).
     void onResult(bool win);
     int resultsSeen() const { return seen_; }
+    /// Taps on the HUD's missile button (assist strikes launched) so far.
+    int strikesTapped() const { return strikes_; }
     /// With it, the bot joins the tournament when the hall offers it and claims the chest when it can.
     void setTournament(bool on) { tournament_ = on; }
     /// In the hall, first buy upgrades of the next level's weapon while money allows.
@@ -42,18 +38,13 @@ public:
     /// Every pointer event the bot makes, as lines of an input script ("0.500 down 375 600"), so a play can be
     /// replayed with --script.
     const std::string& recordedScript() const { return script_; }
-    /// The bot stopped before playing the results it was asked for: stuck in a battle, or in a scene it cannot
-    /// act in, or a scene did not load.
+    /// The bot stopped before playing the results it was asked for: stuck in a battle, in a scene it cannot act
+    /// in, or a scene did not load.
     bool failed() const { return failed_; }
     /// Stops the run as failed, saying why.
     void fail(const std::string& why);
-
     /// Yaw and pitch (degrees, the post's aim convention) that point the camera rig at `point`.
     static fp::Vec2 aimAt(const FireCtr& post, fp::Vec3 point);
-    /// Where the bot aims on a unit: the middle of its body.
-    static fp::Vec3 targetPoint(NpcCtr& unit);
-    /// How close (degrees) the aim must be to `unit` before the bot counts it as on target.
-    static float aimTolerance(const FireCtr& post, NpcCtr& unit);
 
 private:
     void playBattle(FireCtr& post);
@@ -63,12 +54,26 @@ private:
     /// The script time of the frame about to run: the input of this frame is read at its start.
     static double frameTime();
     void pressOn();
+    /// What the bot shoots at and the world point it aims at.
+    struct Target {
+        fp::GameObject* object;
+        fp::Vec3 point;
+    };
+    /// The live task target (unit or prop, never a hostage) nearest in aim, with the point the weapon needs.
+    std::optional<Target> chooseAnyTarget(const FireCtr& post) const;
+    /// How close (degrees) the aim must come to `target` before the bot counts it as on target.
+    static float aimTolerance(const FireCtr& post, const Target& target);
+    /// A weapon that fires on release may be pressed again: the post is free and, for the launcher, loaded.
+    static bool readyToPress(const FireCtr& post);
+    /// The HUD's missile button when the assist strike is ready and a free strike is left, else null.
+    static fp::GameObject* strikeReady(const FireCtr& post);
+    /// Taps the HUD's missile button when the assist strike is ready and a free strike is left; true if it did.
+    bool tryAssistStrike(const FireCtr& post);
     /// The screens between battles (level_bot_between.cpp): the bonus offer, the world map, the tournament and
     /// its chest. True when the frame was spent there.
     bool playBetween();
     /// Taps `widget` when it is shown and takes clicks; false otherwise.
     bool tapIfUsable(fp::GameObject* widget);
-    NpcCtr* chooseTarget(const FireCtr& post) const;
     // The hall (level_bot_hall.cpp).
     /// True once the hall has finished its entry and counting, so a player could act there.
     bool hallSettled() const;
@@ -85,15 +90,14 @@ private:
     fp::Vec2 pointer_{375, 500};
     int waitFrames_ = 0;
     int settledFrames_ = 0;
+    bool tapping_ = false;
+    int strikes_ = 0;  // the finger is down on a HUD button, to be lifted next frame
     bool resultOpen_ = false;
     bool lastWin_ = false;
     int resultFrames_ = 0;
     std::string lastScene_;
     std::string script_;
     int framesInScene_ = 0;
-    bool failed_ = false;
-    // A battle with no kill for this long (seconds of play) is stuck: no level should need it.
-    StallWatch stall_{45};
     bool tournament_ = false;
     int betweenFrames_ = 0;
     bool buysUpgrades_ = false;
@@ -101,6 +105,9 @@ private:
     bool upgradesDone_ = false;
     int hallWait_ = 0;
     int playPresses_ = 0;
+    bool failed_ = false;
+    // A battle with no kill for this long (seconds of play) is stuck: no level should need it.
+    StallWatch stall_{45};
 };
 
 }  // namespace firepost
