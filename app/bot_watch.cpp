@@ -38,14 +38,14 @@ bool isInside(const fp::GameObject& object, const fp::GameObject& root) {
 
 std::string battleEndCause(const FireCtr& post) {
     const bool win = GameData::instance().GameState == EmployeeState::Ending;
+    if (!win && post.mCurBlood <= 0) return "health";
+    if (!win && hostageKilled()) return "hostage";
     if (GameData::instance().isTaskLevel) {
         const auto& task = DefaultData::TaskConfigs[static_cast<size_t>(GameData::instance().mDayIndex)];
         return win && task.StageType == 1 ? "quota" : "time-up";
     }
     if (post.isParkourLevel) return post.numKilled >= 10 ? "tenth-kill" : "rail-end";
     if (win) return quotasMet(post) ? "quota" : "time-limit";
-    if (post.mCurBlood <= 0) return "health";
-    if (hostageKilled()) return "hostage";
     if (post.isLastShoot()) return "shots";
     return "unknown";
 }

@@ -123,6 +123,15 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     app.pendingLevelStart_ = options.level.has_value() && !options.scene;
     scenes.addSceneLoadedListener([self](const std::string& name) {
         self->trace("scene " + name);
+        if (self->options_.daily && name == SceneController::LoadingSceneName) {
+            // As the hall's daily-mission button does, for the mission asked for.
+            const int32_t mission = *std::exchange(self->options_.daily, std::nullopt);
+            self->pendingLevelStart_ = false;
+            GameData::instance().mDayIndex = mission - 1;
+            GameData::instance().isTaskLevel = true;
+            SceneController::GotoTaskViewSync();
+            return;
+        }
         if (self->pendingLevelStart_ && name == SceneController::LoadingSceneName) {
             self->pendingLevelStart_ = false;
             GameData::instance().isTaskLevel = false;

@@ -31,6 +31,8 @@ constexpr float kFirstWaveHalfView = 18;
 constexpr float kTravelJoin = 0.5f;
 // A rail is sampled at this many points when looking for a place a target can be hit from.
 constexpr int kRailSamples = 40;
+// A launcher missile's blast reaches this far (world units, with a margin for the aim point).
+constexpr float kBlastReach = 7;
 // A moving unit is sampled at this many points of its path.
 constexpr int kPathSamples = 12;
 
@@ -366,12 +368,7 @@ private:
                 for (fp::Transform* member : o.transform().children())
                     if (auto* u = member->gameObject().getComponent<NpcCtr>()) addUnit(*u, group->waveNeedShow);
             } else if (auto* spawner = o.getComponent<refreshCtr>()) {
-                // The templates are the children of the spawner's child 0; each spawn brings one, in turn.
-                if (fp::GameObject* holder = child(&o, 0)) {
-                    std::vector<NpcCtr*> spawned;
-                    collect(*holder, spawned);
-                    for (NpcCtr* u : spawned) addUnit(*u, spawner->waveNeedShow);
-                }
+                addSpawned(*spawner, o, addUnit);
             } else if (auto* prop = o.getComponent<OtherCtr>()) {
                 // A target prop stays through every wave.
                 if (prop->isTaskTarget)
@@ -383,7 +380,38 @@ private:
                     if (auto* u = member->gameObject().getComponent<NpcCtr>()) addUnit(*u, u->waveNeedShow);
             }
         }
+        // Target props outside the unit container stand through every wave too.
+        for (fp::GameObject* root : scene_.roots) {
+            std::vector<OtherCtr*> props;
+            collect(*root, props);
+            for (OtherCtr* prop : props) {
+                if (!prop->isTaskTarget || isInside(prop->gameObject(), npcNode_)) continue;
+                for (int w = 1; w <= static_cast<int>(v.quotas.size()); ++w)
+                    out.push_back({&prop->gameObject(), w, {aimPoint(prop->gameObject())}});
+            }
+        }
         return out;
+    }
+
+    // The units a spawner brings: its templates (the children of its child 0) in turn, `refershNum` times (the
+    // first spawn always comes). Waiting for kills, a batch with a unit that is no task target never completes,
+    // so the spawns stop after it.
+    template <class Add>
+    static void addSpawned(const refreshCtr& spawner, fp::GameObject& o, Add& addUnit) {
+        fp::GameObject* holder = child(&o, 0);
+        const int templates = holder ? holder->transform().childCount() : 0;
+        if (templates == 0) return;
+        const int spawns = std::max(1, spawner.refershNum);
+        for (int k = 0; k < spawns; ++k) {
+            std::vector<NpcCtr*> batch;
+            collect(*child(holder, k % templates), batch);
+            bool completes = true;
+            for (NpcCtr* u : batch) {
+                addUnit(*u, spawner.waveNeedShow);
+                if (!u->isTaskTarget || u->curNpcType == NpcCtr::kHostage) completes = false;
+            }
+            if (spawner.refreshType == kRefreshOnKills && !completes) break;
+        }
     }
 
     // The colliders that stop a shot: scenery and hostages, not the post, the units or target props.
@@ -445,6 +473,14 @@ private:
         const int waves = static_cast<int>(v.quotas.size());
         std::vector<int> counted(static_cast<size_t>(waves), 0);
         std::vector<const fp::Collider*> walls = cover(v);
+        std::vector<const NpcCtr*> hostages;
+        for (fp::GameObject* root : scene_.roots) {
+            std::vector<NpcCtr*> all;
+            collect(*root, all);
+            for (NpcCtr* u : all)
+                if (u->curNpcType == NpcCtr::kHostage && (!isInside(u->gameObject(), npcNode_) || isInside(u->gameObject(), v.units)))
+                    hostages.push_back(u);
+        }
         for (const Target& t : targets(v)) {
             const std::string name = "'" + t.object->name() + "'";
             if (t.wave < 1 || t.wave > waves) {
@@ -453,6 +489,18 @@ private:
                 continue;
             }
             if (t.wave > known) continue;  // its vantage is unknown (reported above)
+            if (v.weapon == 3) {
+                // The launcher kills what stands near its target: a hostage there loses the level.
+                const NpcCtr* near = nullptr;
+                for (const NpcCtr* h : hostages)
+                    if (glm::distance(h->transform().position(), t.object->transform().position()) < kBlastReach)
+                        near = h;
+                if (near) {
+                    report(*t.object, v.label + "wave " + std::to_string(t.wave) + ": '" + t.object->name() +
+                                          "' stands within a launcher blast of hostage '" + near->gameObject().name() + "'");
+                    continue;
+                }
+            }
             const std::string wave = "wave " + std::to_string(t.wave) + ": ";
             bool inLimits = false, clear = false;
             const fp::Collider* hiddenBy = nullptr;

@@ -109,7 +109,51 @@ TEST_P(BotWinsDesignedLevel, FromTheFirstTouchToTheHall) {
     EXPECT_EQ(run.named("logEvent", "goMainView").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Designed, BotWinsDesignedLevel, testing::Range(1, 11));
+INSTANTIATE_TEST_SUITE_P(Designed, BotWinsDesignedLevel, testing::Range(1, 14));
+
+// Levels 14 to 58 play every loop scene with each weapon the rotation gives it: the bot wins each by its quotas
+// (a rail variant at its tenth kill).
+class BotWinsLoopLevel : public testing::TestWithParam<int32_t> {};
+
+TEST_P(BotWinsLoopLevel, EverySceneWithEachWeapon) {
+    const int32_t level = GetParam();
+    BotRun run = playWithBot(level);
+    ASSERT_EQ(run.exitCode, 0) << run.error << testing::PrintToString(run.trace);
+    const std::string scene = "scene " + firepost::SceneController::sceneNameForLevel(level);
+    EXPECT_TRUE(run.traced(scene)) << testing::PrintToString(run.trace);
+    auto result = std::find(run.trace.begin(), run.trace.end(), "result win " + std::to_string(level));
+    ASSERT_NE(result, run.trace.end()) << testing::PrintToString(run.trace);
+    EXPECT_TRUE(*(result - 1) == "end quota" || *(result - 1) == "end tenth-kill") << *(result - 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loop, BotWinsLoopLevel, testing::Range(14, 59));
+
+// The daily missions, started as the hall's button does: timed hunts the bot wins when the clock runs out.
+class BotWinsDailyMission : public testing::TestWithParam<int32_t> {};
+
+TEST_P(BotWinsDailyMission, ACrowdedFieldUntilTheClockRunsOut) {
+    fp::test::TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.trace = true;
+    o.dataDir = dir.path();
+    o.autoplay = 1;
+    o.level = 2;
+    o.daily = GetParam();
+    o.frames = 60 * 120;
+    auto created = GameApp::create(o);
+    ASSERT_TRUE(created.app) << created.error;
+    std::vector<std::string> trace;
+    created.app->setTraceSink([&](const std::string& line) { trace.push_back(line); });
+    EXPECT_EQ(created.app->run(), 0);
+    const std::string scene = "scene DAILY MISSION #" + std::to_string(GetParam());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), scene), trace.end()) << testing::PrintToString(trace);
+    auto result = std::find(trace.begin(), trace.end(), "result win 2");
+    ASSERT_NE(result, trace.end()) << testing::PrintToString(trace);
+    EXPECT_EQ(*(result - 1), "end time-up");
+}
+
+INSTANTIATE_TEST_SUITE_P(Daily, BotWinsDailyMission, testing::Range(1, 8));
 
 // A fixture scene played with the weapon and quotas of a sniper level (9) and of launcher levels (11, 13): a prop
 // that is a task target and a guard in wave 1, a spawner bringing the riflemen of wave 2. The bot fires on

@@ -11,7 +11,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from prefabs import group, line, scenery, unit, scene, write  # noqa: E402
+from prefabs import group, line, prop, scenery, unit, scene, write  # noqa: E402
 
 POST = [0, 8, 0]
 
@@ -86,11 +86,43 @@ LEVELS = [
      "travels": [[POST, [0, 10, 10], [0, 12, 20]]],
      "config": {"DefaultNumBullets": 10},
      "scenery": [scenery("Ground", [0, 80]), scenery("WatchTower", [0, -0.6]), scenery("Hut", [14, 96], -15)]},
+
+    # Level 11: the launcher: an armed vehicle, then a warship.
+    {"name": "lv4-1", "level": 11, "nested": True, "limits": (-25, 25, -5, 25),
+     "target": "DESTROY THE VEHICLE, THEN THE WARSHIP", "guide": ["RELEASE TO LAUNCH: THE BLAST DOES THE DAMAGE"],
+     "units": [unit("ArmedVehicle", [-4, 50], fields={"NumberofInjuries": 200}),
+               unit("Soldier", [6, 44], fields={"isTaskTarget": False}),
+               unit("Warship", [8, 0, 110], wave=2, fields={"NumberofInjuries": 300})],
+     "travels": [[POST, [0, 10, 10], [0, 12, 20]]],
+     "config": {"DefaultNumBullets": 7, "missileFireTime": 1.5},
+     "scenery": [scenery("Ground", [0, 40]), scenery("WatchTower", [0, -0.6]), scenery("Bunker", [-22, 60])]},
+
+    # Level 12: a hovering launcher post; aircraft of both layouts over the field.
+    {"name": "lv4-2", "level": 12, "nested": True, "hover": True, "limits": (-25, 25, -25, 25),
+     "target": "BRING DOWN THE AIRCRAFT",
+     "units": [unit("FighterPlane", [-4, 24, 80], fields={"NumberofInjuries": 100}),
+               unit("BomberPlane", [6, 30, 110], wave=2, fields={"NumberofInjuries": 100}),
+               unit("FighterPlane", [-10, 26, 100], wave=2, fields={"NumberofInjuries": 100})],
+     "travels": [[POST, [0, 10, 10], [0, 12, 20]]],
+     "config": {"DefaultNumBullets": 5, "missileFireTime": 1.5},
+     "scenery": [scenery("Ground", [0, 60]), scenery("Hut", [20, 70], -10)]},
+
+    # Level 13: the fourth chapter's final: fuel tanks as targets whose blasts chain, vehicles among them.
+    {"name": "lv4-3", "level": 13, "nested": True, "limits": (-25, 25, -5, 25),
+     "target": "BLOW UP THE DEPOT", "guide": ["A TANK'S BLAST SETS OFF ITS NEIGHBOURS"],
+     "units": [unit("ArmedVehicle", [-10, 46], fields={"NumberofInjuries": 200}),
+               unit("ArmedVehicle", [10, 52], fields={"NumberofInjuries": 200}),
+               unit("ArmedVehicle", [-6, 70], wave=2, fields={"NumberofInjuries": 200}),
+               unit("ArmedVehicle", [12, 76], wave=2, fields={"NumberofInjuries": 200})],
+     "props": [prop("FuelTank", [0, 56]), prop("FuelTank", [4, 60])],
+     "travels": [[POST, [2, 10, 8], [4, 10, 14]]],
+     "config": {"DefaultNumBullets": 8, "missileFireTime": 1.5},
+     "scenery": [scenery("Ground", [0, 50]), scenery("WatchTower", [0, -0.6])]},
 ]
 
 
 def main():
-    root = os.path.join(os.path.dirname(__file__), "..", "..", "content", "scenes")
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "scenes")
     only = set(sys.argv[1:])
     for level in LEVELS:
         if only and level["name"] not in only:

@@ -39,6 +39,13 @@ def group(template, pos, wave=1):
     return unit(template, pos, wave, extra={"plain": True})
 
 
+def prop(template, pos, target=True):
+    """A destructible prop (OtherCtr); a target prop counts for the quota of whatever wave is on."""
+    o = scenery(template, pos)
+    o["overrides"] = [{"component": "OtherCtr", "fields": {"isTaskTarget": target}}]
+    return o
+
+
 def scenery(template, pos, rot=0):
     if len(pos) == 2:
         pos = [pos[0], 0, pos[1]]
@@ -67,6 +74,8 @@ class Names:
 
 
 def unit_object(u, names, post, carts):
+    if u.get("spawner"):
+        return {k: v for k, v in u.items() if k not in ("wave", "spawner")}
     toward = u["face_to"] or post
     o = {"template": u["template"], "name": u.get("name") or names.next(u["template"]),
          "position": u["position"], "rotation": [0, face(u["position"], toward), 0]}
@@ -123,6 +132,7 @@ def scene(level):
                {"name": "Tracers", "tag": "NpcShootNode"},
                {"name": "Paths", "children": travels + [path(c["anchor"], c["points"], c.get("smooth", True),
                                                              c.get("loop", False)) for c in carts]},
+               {"name": "Props", "children": level.get("props", [])},
                {"name": "Scenery", "children": level.get("scenery", [])},
                {"template": "ArenaBounds"}, {"template": "BattleSounds"}, {"template": "OneShotPlayer"},
                {"template": "BattleHud", "anchor": "hud"}]
@@ -167,6 +177,12 @@ def loop_scene(place):
     post_fields = {"configs": "#config", "UI_2d": "#hud", "MissileAutoFireNode": []}
     firing_post = {"template": "FiringPost", "position": post,
                    "overrides": [{"path": "PostRoot/Player", "component": "FireCtr", "fields": post_fields}]}
+    rails = [v["rail_path"] for v in place["variants"].values() if v and v.get("rail_path")]
+    if rails:
+        # The rail variant's post rides the camera root's cart; the others never start it.
+        all_paths.append(path("rail", rails[0], smooth=False))
+        firing_post["overrides"].append({"path": "CameraRoot", "component": "PathCart",
+                                         "fields": {"path": "#rail", "speed": place.get("rail_speed", 4)}})
     objects = [config_component(base), firing_post,
                {"name": "npcNode", "tag": "npcNode", "children": variants},
                {"name": "Tracers", "tag": "NpcShootNode"},
@@ -181,3 +197,26 @@ def loop_scene(place):
 def write(path_, doc):
     with open(path_, "w") as f:
         f.write(json.dumps(doc, indent=1) + "\n")
+
+
+def spawner(anchor, pos, wave=1, squads=(), fields=None):
+    """A spawner (refreshCtr) that brings `squads` in turn; each squad is a list of (template, [x, z]) placed
+    relative to the spawner, facing the post."""
+    if len(pos) == 2:
+        pos = [pos[0], 0, pos[1]]
+    templates = []
+    for i, squad in enumerate(squads):
+        members = []
+        for template, at in squad:
+            local = [at[0], 0, at[1]]
+            world = [pos[0] + local[0], 0, pos[2] + local[2]]
+            members.append({"template": template, "name": template, "position": local,
+                            "rotation": [0, face(world, [0, 8, 0]), 0],
+                            "overrides": [{"component": "NpcCtr",
+                                           "fields": {"waveNeedShow": wave, "refreshNode": "#" + anchor}}]})
+        templates.append({"name": "Squad %d" % (i + 1), "children": members})
+    f = {"waveNeedShow": wave}
+    f.update(fields or {})
+    return {"template": "Spawner", "name": anchor, "anchor": anchor, "position": pos, "wave": wave,
+            "spawner": True, "overrides": [{"component": "refreshCtr", "fields": f}],
+            "children": [{"name": "Templates", "children": templates}]}
