@@ -44,15 +44,18 @@ std::string refreshCtr::problem() const {
     return {};
 }
 
-void refreshCtr::awake() {
+void refreshCtr::hideTemplates() {
     fp::Transform* holder = transform().getChild(0);
     refreshObj = holder ? &holder->gameObject() : nullptr;
-    // The templates never act: hidden before they wake with the spawner.
     if (holder) holder->gameObject().setActive(false);
 }
 
+// The templates never act: hidden before they wake with the spawner, and again at start for a holder added since.
+void refreshCtr::awake() { hideTemplates(); }
+
 void refreshCtr::start() {
     if (!player) player = findPost(gameObject().world());
+    hideTemplates();
     const std::string where = "enemies: spawner '" + gameObject().name() + "' ";
     if (std::string p = problem(); !p.empty()) {
         fp::logError(where + p + "; it spawns nothing");
@@ -68,18 +71,9 @@ void refreshCtr::start() {
 void refreshCtr::update() {
     if (broken_) return;
     const GameData& gd = GameData::instance();
-    if (isNeedRefresh && gd.isGameReady && gd.curWaveNum >= waveNeedShow) {
-        const FireCtr* post = player.get();
-        if (!isRefreshDelayS || (post && post->isGameStarted())) {
-            isNeedRefresh = false;
-            startCoroutine(refresh(firstRefreshTime));
-        }
-    }
-    // A kill count that can never be met (0 or less) is met at once rather than never.
-    if (isRefreshClock && curKillNumInRefresh >= killNum) {
-        isRefreshClock = false;
-        startCoroutine(refresh(getRefreshTime()));
-    }
+    const FireCtr* post = player.get();
+    spawner_detail::tick(*this, gd.isGameReady && gd.curWaveNum >= waveNeedShow &&
+                                    (!isRefreshDelayS || (post && post->isGameStarted())));
 }
 
 fp::Co refreshCtr::refresh(float times) {
@@ -107,14 +101,8 @@ void refreshCtr::spawnOnce() {
         fp::logDebug("enemies: spawner '" + gameObject().name() + "' waits for " + std::to_string(killNum) + " kills");
     }
     if (clone) clone->setActive(true);
-    refershNum -= 1;
     refreshIndex = (refreshIndex + 1) % count;
-    if (refreshType == kRefreshOnKills) {
-        curKillNumInRefresh = 0;
-        if (refershNum > 0) isRefreshClock = true;
-    } else if (refershNum > 0) {
-        refreshNext();
-    }
+    spawner_detail::afterSpawn(*this);
 }
 
 }  // namespace firepost

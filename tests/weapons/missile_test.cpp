@@ -12,6 +12,7 @@
 #include "weapons/missile.h"
 #include "weapons/missile_auto.h"
 #include "weapons/missile_sub.h"
+#include "weapons/missile_test.h"
 
 namespace enemiestest {
 namespace {
@@ -64,6 +65,23 @@ TEST_F(Missiles, AStraightMissileBlastsEveryoneInsideItsVolumeOnceAndNothingAfte
     ASSERT_NE(holder.get(), nullptr);
     runGameTime(5);
     EXPECT_EQ(holder.get(), nullptr);
+}
+
+TEST_F(Missiles, TheFollowedMissileTemplateBlastsAsThePlainOneAndAnAircraftBurns) {
+    NpcCtr& man = soldier(fp::Vec3(0, 0, 30));
+    NpcCtr* plane = place("FighterPlane", fp::Vec3(3, 1, 31)).getComponent<NpcCtr>();
+    plane->NumberofInjuries = 100000;
+    frame();
+    fp::GameObject& holder = place("FollowedMissile", fp::Vec3(0, 1, 0), kTowardZ);
+    auto* m = holder.transform().getChild(0)->gameObject().getComponent<MissileTest>();
+    runGameTime(0.3);
+    EXPECT_FALSE(m->needMove);
+    EXPECT_EQ(man.underAttackTimes, 100);
+    EXPECT_GT(plane->underAttackTimes, 0);
+    fp::GameObject* fires = plane->fireNode.get();
+    ASSERT_NE(fires, nullptr);
+    ASSERT_EQ(fires->transform().childCount(), 1);
+    EXPECT_EQ(fires->transform().getChild(0)->gameObject().name(), "BurnAircraft");
 }
 
 struct EndCase {
@@ -120,6 +138,24 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BlastDamage,
                              return std::string(p.param.blast) + "_" + std::to_string(p.param.level) + "_" +
                                     std::to_string(p.param.bonus);
                          });
+
+TEST_F(Missiles, ABlastWithoutItsTriggerSaysSoOnceAndTheMissileStillEnds) {
+    expectProblems = true;
+    files.write("templates/BareBlast.json", R"json({"components": [{"type": "MissileSub"}]})json");
+    NpcCtr& near = soldier(fp::Vec3(0, 0, 12));
+    frame();
+    Missile& m = fire(fp::Vec3(0, 1, 0));
+    m.target1 = findTemplate("BareBlast")->instantiate(&m.transform());
+    m.target1->setActive(false);
+    fp::Ref<fp::GameObject> holder = &m.transform().parent()->gameObject();
+    runGameTime(0.3);
+    EXPECT_FALSE(m.needMove);
+    EXPECT_EQ(near.underAttackTimes, 0);
+    EXPECT_EQ(errors->messages.size(), 1u) << errors->joined();
+    EXPECT_TRUE(errors->contains("has no trigger collider"));
+    runGameTime(5);
+    EXPECT_EQ(holder.get(), nullptr);
+}
 
 TEST_F(Missiles, AWarshipCaughtInABlastBurnsWithItsEffectAtThePointNearestTheBlast) {
     NpcCtr* ship = place("Warship", fp::Vec3(0, 0, 60)).getComponent<NpcCtr>();
