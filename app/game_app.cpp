@@ -67,6 +67,8 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     config.dataDir = dir.dir;
     app.runtime_ = std::make_unique<fp::Runtime>(config);
     fp::Runtime& rt = *app.runtime_;
+    // Headless, the player's notices (a save that failed) go to stderr; a window shows them instead.
+    opened.store->setNoticeHandler([](const std::string& text) { std::fprintf(stderr, "firepost: %s\n", text.c_str()); });
     if (options.level) opened.store->setInt("CurLevel", *options.level);
     rt.setPrefs(std::move(opened.store));
     rt.setWallClock(std::move(clock));
@@ -120,8 +122,18 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     return out;
 }
 
-GameApp::~GameApp() {
-    if (runtime_) runtime_->sendApplicationQuit();
+GameApp::~GameApp() { finish(); }
+
+int GameApp::finish() {
+    if (!runtime_ || finished_) return 0;
+    finished_ = true;
+    runtime_->sendApplicationQuit();
+    // The quit notification synced the store; what is still unsaved now would be lost without a word.
+    size_t unsaved = runtime_->prefs().unsavedCount();
+    if (unsaved == 0) return 0;
+    std::fprintf(stderr, "firepost: %zu value(s) of your progress could not be saved (see the errors above)\n",
+                 unsaved);
+    return 1;
 }
 
 void GameApp::trace(const std::string& line) {
@@ -148,10 +160,11 @@ int GameApp::run() {
         // The first scene takes effect at the end of the first frame; a file with errors leaves nothing to run.
         if (framesRun_ == 1 && runtime_->system<fp::SceneManager>().activeSceneName().empty()) {
             std::fprintf(stderr, "firepost: the first scene could not be loaded (see the errors above)\n");
+            finish();
             return 1;
         }
     }
-    return 0;
+    return finish();
 }
 
 int runMain(const AppOptions& options) {

@@ -29,8 +29,10 @@ public:
     void setTraceSink(std::function<void(const std::string&)> sink) { traceSink_ = std::move(sink); }
     void trace(const std::string& line);
 
-    /// Runs frames until `--frames` is reached or quit() is asked for. Returns the process exit code.
+    /// Runs frames until `--frames` is reached or quit() is asked for, then finishes. Returns the exit code.
     int run();
+    /// Sends the quit notification once; returns 1 (after saying so) when stored values could not be saved.
+    int finish();
     void runFrame();
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
@@ -45,6 +47,7 @@ private:
     std::unique_ptr<LevelBot> bot_;
     int64_t framesRun_ = 0;
     bool quitRequested_ = false;
+    bool finished_ = false;
     // --level: the first arrival in the hall goes on into the level.
     bool pendingLevelStart_ = false;
 };

@@ -1,3 +1,5 @@
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
 #include "game_app.h"
@@ -120,6 +122,24 @@ TEST(Startup, BadStartsAreClearErrors) {
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_NE(damaged.error.find("prefs.sqlite3"), std::string::npos) << damaged.error;
     EXPECT_EQ(fp::test::readBytes(broken / "prefs.sqlite3"), "this is not a database, just some bytes");
+}
+
+// Another program holds the store's write lock for the whole run: the game plays on, says that progress could
+// not be saved and exits non-zero instead of reporting success.
+TEST(Startup, UnsavedProgressAtTheEndIsAFailure) {
+    fp::test::TempDir dir;
+    storeInt(dir, "CurLevel", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    GameRun blocked = startGame(dir, 10);
+    EXPECT_EQ(blocked.exitCode, 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(storedInt(dir, "SESSION_NUMBER"), -1);
+
+    EXPECT_EQ(startGame(dir, 10).exitCode, 0);
+    EXPECT_EQ(storedInt(dir, "SESSION_NUMBER"), 1);
 }
 
 TEST(Startup, NowRunsTheDayRollAsIfAtThatTime) {
