@@ -114,6 +114,13 @@ TEST(Startup, BadStartsAreClearErrors) {
     GameRun badNow = startGame(dir, 1, [](AppOptions& o) { o.now = "yesterday"; });
     EXPECT_EQ(badNow.exitCode, 2);
     EXPECT_NE(badNow.error.find("--now"), std::string::npos);
+    GameRun farNow = startGame(dir, 1, [](AppOptions& o) { o.now = "9223372036854775807"; });
+    EXPECT_EQ(farNow.exitCode, 2);
+    EXPECT_NE(farNow.error.find("outside"), std::string::npos) << farNow.error;
+
+    GameRun folderScript = startGame(dir, 1, [&dir](AppOptions& o) { o.script = dir.path(); });
+    EXPECT_EQ(folderScript.exitCode, 2);
+    EXPECT_NE(folderScript.error.find("--script"), std::string::npos) << folderScript.error;
 
     // A damaged store stops the game, names the file and is left as it was.
     fp::test::TempDir broken;
