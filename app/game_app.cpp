@@ -108,7 +108,13 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         }
     });
     std::string first = options.scene.value_or(std::string(SceneController::StartupSceneName));
-    if (!scenes.loadScene(first)) return fail("--scene: there is no scene named '" + first + "'", 2);
+    if (!scenes.loadScene(first)) {
+        if (options.scene) return fail("--scene: there is no scene named '" + first + "'", 2);
+        // Broken content, not a bad flag: say which scene and where it was looked for.
+        return fail("the start-up scene '" + first + "' is missing from " + (config.contentDir / "scenes").string() +
+                        " (check it with --validate-content)",
+                    1);
+    }
 
     BattleTrace::instance().onResult = [self](bool win, int32_t level) {
         self->trace(std::string("result ") + (win ? "win " : "lose ") + std::to_string(level));
@@ -171,7 +177,8 @@ int runMain(const AppOptions& options) {
     if (options.validateContent) {
         registerGameComponents();
         std::vector<std::string> messages;
-        int errors = fp::validateContent(options.contentDir.value_or(std::filesystem::path(FIREPOST_CONTENT_DIR)), messages);
+        int errors = fp::validateContent(options.contentDir.value_or(std::filesystem::path(FIREPOST_CONTENT_DIR)), messages,
+                                         {std::string(SceneController::StartupSceneName)});
         for (const auto& m : messages) std::fprintf(errors ? stderr : stdout, "%s\n", m.c_str());
         return errors == 0 ? 0 : 1;
     }

@@ -7,6 +7,7 @@
 #include <tuple>
 
 #include "platform/content.h"
+#include "platform/content_json.h"
 #include "platform/game_object.h"
 #include "platform/world.h"
 
@@ -15,9 +16,6 @@ namespace fp {
 using nlohmann::json;
 
 namespace {
-
-// Past this many messages a broken file stops flooding the log; the count still goes on.
-constexpr int kMaxMessagesPerFile = 40;
 
 std::string escapeKey(std::string_view key) {
     std::string out;
@@ -32,17 +30,34 @@ std::string escapeKey(std::string_view key) {
 std::string child(const std::string& pointer, std::string_view key) { return pointer + "/" + escapeKey(key); }
 std::string child(const std::string& pointer, size_t index) { return pointer + "/" + std::to_string(index); }
 
-std::string shortDump(const json& v) {
-    std::string s = v.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
-}
-
 bool parseIndexSegment(std::string_view seg, size_t& index) {
     if (seg.size() < 3 || seg.front() != '[' || seg.back() != ']') return false;
     std::string_view digits = seg.substr(1, seg.size() - 2);
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
     return ec == std::errc() && end == digits.data() + digits.size();
+}
+
+// Levels of objects in one tree, templates included: far beyond any scene, low enough that the engine's walks
+// over a tree (copying, activation, destruction) never run out of stack.
+constexpr size_t kMaxObjectTreeDepth = 100;
+
+size_t depthOf(const Transform* t) {
+    size_t depth = 0;
+    for (; t; t = t->parent()) ++depth;
+    return depth;
+}
+
+// Levels of the tree under `root`, itself included; walked without recursion.
+size_t heightOf(GameObject& root) {
+    size_t height = 0;
+    std::vector<std::pair<Transform*, size_t>> stack{{&root.transform(), 1}};
+    while (!stack.empty()) {
+        auto [t, level] = stack.back();
+        stack.pop_back();
+        height = std::max(height, level);
+        for (Transform* c : t->children()) stack.emplace_back(c, level + 1);
+    }
+    return height;
 }
 
 constexpr std::string_view kObjectKeys[] = {
@@ -82,12 +97,9 @@ TreeLoader::TreeLoader(ContentLibrary& library, std::string file)
 
 void TreeLoader::error(const std::string& where, const std::string& message) {
     ++errors_;
-    if (errors_ > kMaxMessagesPerFile) return;
     std::string text = message;
     if (!componentName_.empty()) text += " (component " + componentName_ + ")";
-    library_.reportError(contentMessage(file_, where, text));
-    if (errors_ == kMaxMessagesPerFile)
-        library_.reportError(contentMessage(file_, "", "too many errors; the rest of this file is not reported"));
+    library_.reportFileError(file_, contentMessage(file_, where, text));
 }
 
 bool TreeLoader::checkKeys(const json& object, std::span<const std::string_view> known,
@@ -113,10 +125,17 @@ bool TreeLoader::readValue(const json& object, std::string_view key, const std::
 GameObject* TreeLoader::build(const json& desc, const std::string& pointer, Transform* parent, bool asPrototype,
                               std::string_view defaultName) {
     if (!desc.is_object()) {
-        error(pointer, "expected an object (a scene object), got " + shortDump(desc));
+        error(pointer, "expected an object (a scene object), got " + quoteJson(desc));
         return nullptr;
     }
     checkKeys(desc, kObjectKeys, pointer);
+    const size_t depth = depthOf(parent);
+    auto tooDeep = [&](std::string_view what) {
+        error(pointer, std::string(what) + " more than " + std::to_string(kMaxObjectTreeDepth) +
+                           " levels of objects deep; flatten the tree");
+        return nullptr;
+    };
+    if (depth >= kMaxObjectTreeDepth) return tooDeep("this object is");
     GameObject* object = nullptr;
     auto templ = desc.find("template");
     if (templ != desc.end()) {
@@ -128,6 +147,7 @@ GameObject* TreeLoader::build(const json& desc, const std::string& pointer, Tran
             error(child(pointer, "template"), why);
             return nullptr;
         }
+        if (depth + heightOf(*original) > kMaxObjectTreeDepth) return tooDeep(("template '" + name + "' here reaches").c_str());
         object = world_.cloneForConstruction(*original, parent, asPrototype);
     } else {
         if (desc.contains("overrides")) error(child(pointer, "overrides"), "overrides apply to template instances only");
@@ -142,7 +162,7 @@ GameObject* TreeLoader::build(const json& desc, const std::string& pointer, Tran
     if (auto it = desc.find("children"); it != desc.end()) {
         std::string at = child(pointer, "children");
         if (!it->is_array()) {
-            error(at, "expected an array of objects, got " + shortDump(*it));
+            error(at, "expected an array of objects, got " + quoteJson(*it));
         } else {
             for (size_t i = 0; i < it->size(); ++i) build((*it)[i], child(at, i), &object->transform(), false, {});
         }
@@ -180,14 +200,14 @@ void TreeLoader::applyProperties(GameObject& object, const json& desc, const std
 
 void TreeLoader::addComponents(GameObject& object, const json& list, const std::string& pointer) {
     if (!list.is_array()) {
-        error(pointer, "expected an array of components, got " + shortDump(list));
+        error(pointer, "expected an array of components, got " + quoteJson(list));
         return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
         const json& entry = list[i];
         std::string at = child(pointer, i);
         if (!entry.is_object()) {
-            error(at, "expected a component ({\"type\": ..., \"fields\": {...}}), got " + shortDump(entry));
+            error(at, "expected a component ({\"type\": ..., \"fields\": {...}}), got " + quoteJson(entry));
             continue;
         }
         checkKeys(entry, kComponentKeys, at);
@@ -220,7 +240,7 @@ void TreeLoader::loadComponentFields(Component& component, const json& fields, c
 
 void TreeLoader::applyOverrides(GameObject& instance, const json& list, const std::string& pointer) {
     if (!list.is_array()) {
-        error(pointer, "expected an array of overrides, got " + shortDump(list));
+        error(pointer, "expected an array of overrides, got " + quoteJson(list));
         return;
     }
     // A component's fields are read once: a second entry could reallocate a list whose references wait in
@@ -231,7 +251,7 @@ void TreeLoader::applyOverrides(GameObject& instance, const json& list, const st
         std::string at = child(pointer, i);
         if (!entry.is_object()) {
             error(at, "expected an override ({\"path\": ..., \"component\": ..., \"fields\": {...}}), got " +
-                          shortDump(entry));
+                          quoteJson(entry));
             continue;
         }
         checkKeys(entry, kOverrideKeys, at);
@@ -371,7 +391,7 @@ bool TreeLoader::finish() {
         componentName_ = d.component;
         if (!d.value.is_string()) {
             error(d.where, "expected a reference (\"#anchor\", \"/Root/Child\" or a path from this object such as "
-                           "\"Child\" or \"../Sibling\"), or null; got " + shortDump(d.value));
+                           "\"Child\" or \"../Sibling\"), or null; got " + quoteJson(d.value));
             continue;
         }
         const std::string& text = d.value.get_ref<const std::string&>();
