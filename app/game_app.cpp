@@ -4,17 +4,18 @@
 #include <cstdio>
 
 #include "desktop_debug_plugin.h"
-#include "platform/data_dir.h"
-#include "platform/input.h"
-#include "platform/input_script.h"
-#include "platform/prefs_sqlite.h"
-#include "platform/scene_manager.h"
-#include "platform/validator.h"
-#include "platform/sdk_log.h"
-#include "platform/sdk_simulated.h"
-#include "platform/time_parse.h"
-#include "platform/wall_clock.h"
+#include "platform/os/data_dir.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "platform/store/prefs_sqlite.h"
+#include "platform/content/scene_manager.h"
+#include "platform/content/validator.h"
+#include "platform/sdk/sdk_log.h"
+#include "platform/sdk/sdk_simulated.h"
+#include "platform/os/time_parse.h"
+#include "platform/os/wall_clock.h"
 #include "scenes/game_components.h"
+#include "state_hash.h"
 #include "scenes/scene_controller.h"
 #include "state/battle_trace.h"
 #include "state/employee_state.h"
@@ -87,6 +88,12 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         auto script = fp::ScriptInputSource::load(*options.script);
         if (!script) return fail("--script: cannot use '" + options.script->string() + "' (see the errors above)", 2);
         rt.system<fp::Input>().setSource(std::move(script));
+    }
+    if (options.record) {
+        std::string error;
+        app.recorder_ = InputRecorder::open(*options.record, error);
+        if (!app.recorder_) return fail(error, 1);
+        app.recorder_->attach(rt.system<fp::Input>());
     }
 
     registerGameComponents();
@@ -170,8 +177,17 @@ int GameApp::run() {
             return 1;
         }
     }
+    // The last frame closes the recording, so a replay knows how long to run (--frames).
+    if (recorder_) recorder_->finish(framesRun_);
+    if (options_.stateHash) {
+        std::printf("state-hash %s after frame %lld\n", hashText(stateHash()).c_str(),
+                    static_cast<long long>(framesRun_));
+        std::fflush(stdout);
+    }
     return finish();
 }
+
+uint64_t GameApp::stateHash() { return firepost::stateHash(*runtime_, storedValuesOf(*runtime_)); }
 
 int runMain(const AppOptions& options) {
     if (options.validateContent) {

@@ -6,9 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "options.h"
+#include "input_recorder.h"
 #include "level_bot.h"
-#include "platform/runtime.h"
+#include "options.h"
+#include "platform/core/runtime.h"
 
 namespace firepost {
 
@@ -38,10 +39,16 @@ public:
     bool quitRequested() const { return quitRequested_; }
     int64_t framesRun() const { return framesRun_; }
     LevelBot* bot() { return bot_.get(); }
+    /// The --record recorder, or null.
+    const InputRecorder* recorder() const { return recorder_.get(); }
+    /// The hash of the game's state now (what --state-hash prints after the last frame).
+    uint64_t stateHash();
 
 private:
     GameApp() = default;
     AppOptions options_;
+    // Before the runtime, so the input system it listens to goes first.
+    std::unique_ptr<InputRecorder> recorder_;
     std::unique_ptr<fp::Runtime> runtime_;
     std::function<void(const std::string&)> traceSink_;
     std::unique_ptr<LevelBot> bot_;

@@ -6,14 +6,15 @@
 
 #include "battle/fire_ctr.h"
 #include "battle/game_configs.h"
+#include "battle_ui/hud_layout.h"
 #include "battle_ui/ui_ctr.h"
 #include "enemies/npc_ctr.h"
-#include "platform/collider.h"
-#include "platform/input.h"
-#include "platform/runtime.h"
-#include "platform/scene_manager.h"
-#include "platform/ui_rect.h"
-#include "platform/world.h"
+#include "platform/physics/collider.h"
+#include "platform/input/input.h"
+#include "platform/core/runtime.h"
+#include "platform/content/scene_manager.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 
 namespace firepost {
@@ -182,21 +183,14 @@ void LevelBot::playBattle(FireCtr& post) {
 
 namespace {
 
-fp::GameObject* childPath(fp::GameObject* object, std::initializer_list<int> path) {
-    for (int i : path) {
-        if (!object) return nullptr;
-        fp::Transform* child = object->transform().getChild(i);
-        object = child ? &child->gameObject() : nullptr;
-    }
-    return object;
-}
-
 // The buttons that move on from a result: next after a win, try again after a defeat.
-std::vector<fp::GameObject*> wayOnButtons(UICtr& hud, bool win) {
+std::vector<fp::GameObject*> wayOnButtons(UICtr& ui, bool win) {
     if (win)
-        return {childPath(hud.resultView.get(), {6}), childPath(hud.resultViewNew.get(), {18}),
-                childPath(hud.successViewTask.get(), {11})};
-    return {childPath(hud.failView.get(), {3}), childPath(hud.failedViewTask.get(), {2, 1})};
+        return {hud::childAt(ui.resultView, hud::result_view::nextButton),
+                hud::childAt(ui.resultViewNew, hud::result_view_new::nextButton),
+                hud::childAt(ui.successViewTask, hud::success_view_task::nextButton)};
+    return {hud::childAt(ui.failView, hud::fail_view::restartButton),
+            hud::childAt(ui.failedViewTask, hud::failed_view_task::restartButton)};
 }
 
 }  // namespace

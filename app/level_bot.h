@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace firepost {
 

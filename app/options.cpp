@@ -34,6 +34,8 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             o.headless = true;
         } else if (flag == "--trace") {
             o.trace = true;
+        } else if (flag == "--state-hash") {
+            o.stateHash = true;
         } else if (flag == "--validate-content") {
             o.validateContent = true;
         } else if (flag == "--debug-build") {
@@ -76,6 +78,9 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
         } else if (flag == "--script") {
             if (!value(v)) return r;
             o.script = std::filesystem::path(std::string(v));
+        } else if (flag == "--record") {
+            if (!value(v)) return r;
+            o.record = std::filesystem::path(std::string(v));
         } else if (flag == "--autoplay" || flag == "--level") {
             if (!value(v)) return r;
             int32_t n = 0;
@@ -104,9 +109,12 @@ std::string usageText(std::string_view program) {
            "  --content-dir DIR     read scenes, templates and assets from DIR\n"
            "  --seed N              seed of the random numbers (default 1)\n"
            "  --frames N            stop after N frames\n"
-           "  --scene NAME          start in scene NAME instead of the start-up scene\n"
+           "  --scene NAME          start in scene NAME instead of the start-up scene (skips the start-up:\n"
+           "                        no SDK set-up, no session counted)\n"
            "  --analytics-log FILE  write every SDK call as a JSON line to FILE\n"
            "  --script FILE         play timed pointer events and button presses from FILE\n"
+           "  --record FILE         write the run's pointer events and presses to FILE as a script\n"
+           "  --state-hash          print a hash of the game's state after the last frame\n"
            "  --trace               print one line per event (scene loads, battle states)\n"
            "  --now TIME            run as if at TIME (2026-12-23T10:00:00 local, or Unix seconds)\n"
            "  --debug-build         the debug plug-in stand-in reports a debug build\n"

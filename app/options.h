@@ -24,6 +24,10 @@ struct AppOptions {
     std::optional<std::filesystem::path> analyticsLog;
     /// Timed pointer events and button presses.
     std::optional<std::filesystem::path> script;
+    /// Write every input event of the run, with its frame, as a script here.
+    std::optional<std::filesystem::path> record;
+    /// Print one hash of the game's state after the last frame.
+    bool stateHash = false;
     /// One line per event on stdout.
     bool trace = false;
     /// Check every content file and exit.

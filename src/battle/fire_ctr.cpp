@@ -9,15 +9,15 @@
 #include "enemies/npc_ctr.h"
 #include "enemies/refresh_ctr.h"
 #include "enemies/ship_move_ctr.h"
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/log.h"
-#include "platform/particles.h"
-#include "platform/path.h"
-#include "platform/path_cart.h"
-#include "platform/renderers.h"
-#include "platform/runtime.h"
-#include "platform/sdk.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio.h"
+#include "platform/base/log.h"
+#include "platform/animation/particles.h"
+#include "platform/animation/path.h"
+#include "platform/animation/path_cart.h"
+#include "platform/animation/renderers.h"
+#include "platform/core/runtime.h"
+#include "platform/sdk/sdk.h"
 #include "state/game_data.h"
 #include "state/helper.h"
 #include "ui_common/audio_clips_source.h"
@@ -114,27 +114,45 @@ void FireCtr::GameInit() {
     numKilled = 0;
     // The engine keeps one UI event system per runtime, so a level scene never brings a second one that would
     // have to be switched off here.
+    fp::GameObject* units = findUnitContainer();
+    const BattleSettings s = resolveSettings(gd, units);
+    adoptSettings(s);
+    chooseUnitParent(s, units);
+    applyBattleStart(s, gd);
 
+    fp::logDebug("battle: level " + std::to_string(s.levelNum) + ", weapon " + std::to_string(ArmsType) + ", " +
+                 std::to_string(curLvConfing.size()) + " waves, health " + std::to_string(mTotalBlood));
+    initPlane();
+    initCurWave();
+    if (GunShoot* rig = gunshoot.get()) rig->initState();
+}
+
+fp::GameObject* FireCtr::findUnitContainer() {
+    fp::GameObject* units = gameObject().world().findWithTag("npcNode");
+    if (!units)
+        fp::logError("battle: the scene has no active object tagged \"npcNode\"; the battle has no units");
+    NpcParentNode = units;
+    showAssistWeapon = true;
+    return units;
+}
+
+BattleSettings FireCtr::resolveSettings(const GameData& gd, fp::GameObject* units) const {
     const GameConfigs* level = configs.get();
     if (!level) {
         fp::logError("battle: the firing post '" + gameObject().name() +
                      "' has no GameConfigs (field configs); the battle uses the default configuration");
         level = &defaultConfigs();
     }
-    fp::GameObject* units = gameObject().world().findWithTag("npcNode");
-    if (!units)
-        fp::logError("battle: the scene has no active object tagged \"npcNode\"; the battle has no units");
-    NpcParentNode = units;
-    showAssistWeapon = true;
-
     // Each child of the unit container is a weapon variant on loop levels; its LvConfigurations may retune it.
     std::vector<const LvConfigurations*> variants;
     if (units)
         for (fp::Transform* child : units->transform().children())
             variants.push_back(child->gameObject().getComponent<LvConfigurations>());
     PostSceneValues post{curLvConfing, pathforMain, isParkourLevel, numWave};
-    const BattleSettings s = resolveBattleSettings(gd, *level, variants, post);
+    return resolveBattleSettings(gd, *level, variants, post);
+}
 
+void FireCtr::adoptSettings(const BattleSettings& s) {
     ArmsType = s.ArmsType;
     yMinLimit1 = s.yMinLimit1;
     yMaxLimit1 = s.yMaxLimit1;
@@ -162,7 +180,9 @@ void FireCtr::GameInit() {
     fireInterval = s.fireInterval;
     mTotalBlood = s.mTotalBlood;
     mCurBlood = s.mTotalBlood;
+}
 
+void FireCtr::chooseUnitParent(const BattleSettings& s, fp::GameObject* units) {
     switch (s.kind) {
     case BattleKind::DailyMission:
         Helper::doDailyMissionStartReport();
@@ -171,47 +191,45 @@ void FireCtr::GameInit() {
     case BattleKind::Designed:
         if (s.levelNum >= 5) NpcParentNode = childAt(units, {0, 0});
         break;
-    case BattleKind::Loop: {
-        fp::GameObject* variant = childAt(units, {s.ArmsType - 1});
-        if (s.hasVariantConfig && variant) {
-            lvconfigs = variant->getComponent<LvConfigurations>();
-            if (configs) configs->waveMoveSpeed = s.waveMoveSpeed;
-            if (s.background) {
-                if (fp::GameObject* bg = mBackGround.get()) {
-                    bg->transform().setPosition(s.background->position);
-                    bg->transform().setEulerAngles(s.background->euler);
-                }
-                raiseLocalHeight(gameObject().transform().parent(), s.background->differenceY);
-                raiseLocalHeight(carmerMoveNode ? &carmerMoveNode->transform() : nullptr, s.background->differenceY);
-            }
-        }
-        if (variant) {
-            variant->setActive(true);
-            NpcParentNode = childAt(variant, {0});
-        } else if (units) {
-            fp::logError("battle: the unit container of scene object '" + units->name() + "' has no weapon variant " +
-                         std::to_string(s.ArmsType) + " (child " + std::to_string(s.ArmsType - 1) +
-                         "); the battle has no units");
-            NpcParentNode = nullptr;
-        }
-        // The other variants never play in this battle.
-        if (units)
-            for (int i = 0; i < units->transform().childCount(); ++i) {
-                if (i + 1 == s.ArmsType) continue;
-                fp::GameObject& other = units->transform().getChild(i)->gameObject();
-                other.setActive(false);
-                gameObject().world().destroy(&other);
-            }
+    case BattleKind::Loop:
+        chooseLoopVariant(s, units);
         break;
     }
-    }
-    applyBattleStart(s, gd);
+}
 
-    fp::logDebug("battle: level " + std::to_string(s.levelNum) + ", weapon " + std::to_string(ArmsType) + ", " +
-                 std::to_string(curLvConfing.size()) + " waves, health " + std::to_string(mTotalBlood));
-    initPlane();
-    initCurWave();
-    if (GunShoot* rig = gunshoot.get()) rig->initState();
+void FireCtr::chooseLoopVariant(const BattleSettings& s, fp::GameObject* units) {
+    fp::GameObject* variant = childAt(units, {s.ArmsType - 1});
+    if (s.hasVariantConfig && variant) {
+        lvconfigs = variant->getComponent<LvConfigurations>();
+        if (configs) configs->waveMoveSpeed = s.waveMoveSpeed;
+        if (s.background) placeBackground(*s.background);
+    }
+    if (variant) {
+        variant->setActive(true);
+        NpcParentNode = childAt(variant, {0});
+    } else if (units) {
+        fp::logError("battle: the unit container of scene object '" + units->name() + "' has no weapon variant " +
+                     std::to_string(s.ArmsType) + " (child " + std::to_string(s.ArmsType - 1) +
+                     "); the battle has no units");
+        NpcParentNode = nullptr;
+    }
+    // The other variants never play in this battle.
+    if (!units) return;
+    for (int i = 0; i < units->transform().childCount(); ++i) {
+        if (i + 1 == s.ArmsType) continue;
+        fp::GameObject& other = units->transform().getChild(i)->gameObject();
+        other.setActive(false);
+        gameObject().world().destroy(&other);
+    }
+}
+
+void FireCtr::placeBackground(const BackgroundPlacement& placement) {
+    if (fp::GameObject* bg = mBackGround.get()) {
+        bg->transform().setPosition(placement.position);
+        bg->transform().setEulerAngles(placement.euler);
+    }
+    raiseLocalHeight(gameObject().transform().parent(), placement.differenceY);
+    raiseLocalHeight(carmerMoveNode ? &carmerMoveNode->transform() : nullptr, placement.differenceY);
 }
 
 void FireCtr::initBulletNum() {

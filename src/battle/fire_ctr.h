@@ -17,24 +17,28 @@
 #include "battle/game_configs.h"
 #include "battle/lv_configurations.h"
 #include "battle_ui/ui_ctr.h"
-#include "platform/animator.h"
-#include "platform/assets.h"
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/coroutine.h"
-#include "platform/fields.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/particles.h"
-#include "platform/path.h"
-#include "platform/path_cart.h"
+#include "platform/animation/animator.h"
+#include "platform/core/assets.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/coroutine.h"
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/animation/particles.h"
+#include "platform/animation/path.h"
+#include "platform/animation/path_cart.h"
 #include "state/default_data.h"
 #include "ui_common/guide_arrow_source.h"
 #include "weapons/gun_shoot.h"
 
 namespace firepost {
+
+struct BattleSettings;
+struct BackgroundPlacement;
+class GameData;
 
 class FireCtr : public fp::Component, public GuideArrowHost {
 public:
@@ -243,6 +247,16 @@ public:
 private:
     bool isPlaying() const;
     bool isDailyMission() const;
+    // The steps of GameInit.
+    /// The scene's unit container (tag "npcNode"), also the first guess of NpcParentNode.
+    fp::GameObject* findUnitContainer();
+    BattleSettings resolveSettings(const GameData& gd, fp::GameObject* units) const;
+    /// Copies the resolved values into the post's fields.
+    void adoptSettings(const BattleSettings& s);
+    /// Which object's children are the battle's units: the container, a wave node, or the weapon variant.
+    void chooseUnitParent(const BattleSettings& s, fp::GameObject* units);
+    void chooseLoopVariant(const BattleSettings& s, fp::GameObject* units);
+    void placeBackground(const BackgroundPlacement& placement);
     /// The sight overlay of the gun rig (its mSight), or null.
     fp::GameObject* sightOverlay() const;
     void showSightOverlay(bool show) const;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/assets.h"
-#include "platform/fields.h"
+#include "platform/core/assets.h"
+#include "platform/core/fields.h"
 
 namespace firepost {
 

@@ -2,22 +2,30 @@
 
 #include <set>
 
-#include "platform/animator.h"
-#include "platform/transform.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
+#include "platform/animation/animator.h"
+#include "platform/core/transform.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 #include "ui_common/click_listern.h"
 
 namespace firepost::hud {
 
-fp::GameObject* childAt(fp::GameObject* root, std::initializer_list<int> path) {
-    fp::GameObject* o = root;
+namespace {
+
+template <class Object, class Path>
+Object* walk(Object* root, const Path& path) {
+    Object* o = root;
     for (int i : path) {
         if (!o || i < 0 || i >= o->transform().childCount()) return nullptr;
         o = &o->transform().getChild(i)->gameObject();
     }
     return o;
 }
+
+}  // namespace
+
+fp::GameObject* childAt(fp::GameObject* root, std::initializer_list<int> path) { return walk(root, path); }
+fp::GameObject* childAt(fp::GameObject* root, const ChildPath& path) { return walk(root, path); }
 
 void show(fp::GameObject* object, bool visible) {
     if (object) object->setActive(visible);
@@ -88,14 +96,7 @@ std::vector<std::string> missingElements(const std::vector<LayoutElement>& layou
             if (missingRoots.insert(e.rootName).second) out.push_back(std::string(e.rootName) + " (not set)");
             continue;
         }
-        const fp::GameObject* o = e.root;
-        for (int i : e.path) {
-            if (!o || i >= o->transform().childCount()) {
-                o = nullptr;
-                break;
-            }
-            o = &o->transform().getChild(i)->gameObject();
-        }
+        const fp::GameObject* o = walk(e.root, e.path);
         if (o && carries(*o, e.need)) continue;
         std::string where(e.rootName);
         for (int i : e.path) where += "/" + std::to_string(i);

@@ -8,10 +8,10 @@
 #include "battle/fire_ctr.h"
 #include "battle_ui/buff_info.h"
 #include "battle_ui/ui_ctr_internal.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/runtime.h"
-#include "platform/ui_text.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
+#include "platform/core/runtime.h"
+#include "platform/ui/ui_text.h"
 #include "scenes/scene_controller.h"
 #include "state/default_data.h"
 #include "state/game_data.h"
@@ -22,6 +22,8 @@ namespace firepost {
 
 using hud::childAt;
 using hud::show;
+// The views' widget positions (hud::game_view, hud::fail_view, ...).
+using namespace hud;
 
 namespace hud_detail {
 
@@ -84,20 +86,20 @@ void UICtr::init() {
     show(failView, false);
     show(gameView, false);
     show(resultViewNew, false);
-    show(childAt(resultView, {8}), false);  // weapon-unlock panel
-    numBulletLabel = childAt(gameView, {6, 0});
-    resultProgress = childAt(resultView, {4});
-    MissileFireBtn = childAt(gameView, {7});
-    FireProgress = hud::imageOf(childAt(gameView, {7, 0}));
-    FireReady = childAt(gameView, {7, 1});
-    FireFinger = childAt(gameView, {7, 2});
-    fireAni = hud::animatorOf(childAt(gameView, {7, 1, 0}));
-    parkourNode = childAt(gameView, {8});
-    clockNode = childAt(gameView, {12});
-    resultKilledNode = childAt(resultViewNew, {7});
-    resultHonorNode1 = childAt(resultViewNew, {8});
-    resultHonorNode2 = childAt(resultViewNew, {9});
-    resultMoneyNode = childAt(resultView, {7});
+    show(childAt(resultView, result_view::unlockPanel), false);
+    numBulletLabel = childAt(gameView, game_view::bulletText);
+    resultProgress = childAt(resultView, result_view::progress);
+    MissileFireBtn = childAt(gameView, game_view::missileButton);
+    FireProgress = hud::imageOf(childAt(gameView, game_view::missileShade));
+    FireReady = childAt(gameView, game_view::missileReady);
+    FireFinger = childAt(gameView, game_view::missileFinger);
+    fireAni = hud::animatorOf(childAt(gameView, game_view::missileIcon));
+    parkourNode = childAt(gameView, game_view::railNode);
+    clockNode = childAt(gameView, game_view::clockNode);
+    resultKilledNode = childAt(resultViewNew, result_view_new::kills);
+    resultHonorNode1 = childAt(resultViewNew, result_view_new::honour1);
+    resultHonorNode2 = childAt(resultViewNew, result_view_new::honour2);
+    resultMoneyNode = childAt(resultView, result_view::rewardItems);
     if (fp::Image* shade = FireProgress.get()) shade->setFillAmount(1);
 
     FireCtr* post = player.get();
@@ -109,7 +111,7 @@ void UICtr::init() {
     const GameData& gd = gameData();
 
     // Wave indicator: variant k (child k) serves levels of k + 1 waves.
-    fp::GameObject* indicator = childAt(gameView, {4});
+    fp::GameObject* indicator = childAt(gameView, game_view::waveIndicator);
     const int waves = static_cast<int>(post->curLvConfing.size());
     curWaveNode = nullptr;
     if (waves == 1) {
@@ -124,7 +126,7 @@ void UICtr::init() {
         refreshCurWaveNode();
     }
 
-    fp::GameObject* title = childAt(gameView, {5});
+    fp::GameObject* title = childAt(gameView, game_view::levelTitle);
     show(parkourNode, post->isParkourLevel);
     show(title, !post->isParkourLevel);
     hud::setText(title, isDailyMission() ? taskOfToday().SceneName : "Level " + std::to_string(gd.curLevelNum));
@@ -133,9 +135,9 @@ void UICtr::init() {
     registerInit();
     refreshGameView();
 
-    if (const std::string tips = post->tipsInfo(); !tips.empty()) hud::setText(childAt(taskTipsView, {1}), tips);
+    if (const std::string tips = post->tipsInfo(); !tips.empty()) hud::setText(childAt(taskTipsView, task_tips_view::tipText), tips);
 
-    fp::GameObject* targetLine = childAt(gameView, {11});
+    fp::GameObject* targetLine = childAt(gameView, game_view::targetLine);
     const std::string& target = post->targetText;
     if (isDailyMission()) {
         show(clockNode, true);
@@ -159,18 +161,18 @@ void UICtr::registerInit() {
     const ClickCallBack doubleReward = ClickListern::memberCallBack<&UICtr::doubleClick>(*this);
     const ClickCallBack next = ClickListern::memberCallBack<&UICtr::nextClick>(*this);
     const ClickCallBack restart = ClickListern::memberCallBack<&UICtr::restartClick>(*this);
-    bind(childAt(resultView, {5, 0}), doubleReward);
-    bind(childAt(resultViewNew, {10, 0}), doubleReward);
-    bind(childAt(successViewTask, {7, 0}), doubleReward);
-    bind(childAt(resultView, {6}), next);
-    bind(childAt(resultViewNew, {18}), next);
-    bind(childAt(successViewTask, {11}), next);
-    bind(childAt(failView, {3}), restart);
-    bind(childAt(failView, {4, 2}), restart);
-    bind(childAt(failedViewTask, {2, 1}), restart);
-    bind(childAt(failView, {4, 1}), ClickListern::memberCallBack<&UICtr::reviceBtnClick>(*this));
-    bind(childAt(failView, {4, 3}), ClickListern::memberCallBack<&UICtr::strengthenClick>(*this));
-    bind(childAt(resultView, {8, 4}), ClickListern::memberCallBack<&UICtr::getArms>(*this));
+    bind(childAt(resultView, result_view::doubleButton), doubleReward);
+    bind(childAt(resultViewNew, result_view_new::doubleButton), doubleReward);
+    bind(childAt(successViewTask, success_view_task::doubleButton), doubleReward);
+    bind(childAt(resultView, result_view::nextButton), next);
+    bind(childAt(resultViewNew, result_view_new::nextButton), next);
+    bind(childAt(successViewTask, success_view_task::nextButton), next);
+    bind(childAt(failView, fail_view::restartButton), restart);
+    bind(childAt(failView, fail_view::reviveRestartButton), restart);
+    bind(childAt(failedViewTask, failed_view_task::restartButton), restart);
+    bind(childAt(failView, fail_view::reviveButton), ClickListern::memberCallBack<&UICtr::reviceBtnClick>(*this));
+    bind(childAt(failView, fail_view::strengthenButton), ClickListern::memberCallBack<&UICtr::strengthenClick>(*this));
+    bind(childAt(resultView, result_view::claimButton), ClickListern::memberCallBack<&UICtr::getArms>(*this));
     bind(MissileFireBtn.get(), ClickListern::memberCallBack<&UICtr::startMissileFireClick>(*this));
 }
 
@@ -183,67 +185,67 @@ std::vector<std::string> UICtr::missingLayout() const {
     const fp::GameObject* task = successViewTask.get();
     const fp::GameObject* fail = failView.get();
     std::vector<hud::LayoutElement> layout = {
-        {root, "HUD", {2}, Need::Object, "damage overlay 1"},
-        {root, "HUD", {3}, Need::Object, "damage overlay 2"},
-        {root, "HUD", {4}, Need::Object, "damage overlay 3"},
-        {game, "gameView", {0, 1}, Need::Animator, "kill counter"},
-        {game, "gameView", {0, 1, 1}, Need::Text, "kill counter text"},
-        {game, "gameView", {4}, Need::Object, "wave indicator"},
-        {game, "gameView", {5}, Need::Text, "level title"},
-        {game, "gameView", {6}, Need::Object, "bullet panel"},
-        {game, "gameView", {6, 0}, Need::Text, "bullet text"},
-        {game, "gameView", {7}, Need::Relay, "missile button"},
-        {game, "gameView", {7, 0}, Need::Image, "missile cooldown shade"},
-        {game, "gameView", {7, 1, 0}, Need::Animator, "missile icon"},
-        {game, "gameView", {7, 1, 1, 0}, Need::Text, "missile count badge"},
-        {game, "gameView", {7, 1, 2}, Need::Object, "missile video badge"},
-        {game, "gameView", {7, 2}, Need::Object, "missile hint finger"},
-        {game, "gameView", {8, 1}, Need::Image, "rail-level bar"},
-        {game, "gameView", {11}, Need::Text, "target line"},
-        {game, "gameView", {12, 0}, Need::Text, "clock text"},
-        {game, "gameView", {12, 0}, Need::Animator, "clock animator"},
-        {game, "gameView", {12, 1}, Need::Text, "clock target text"},
-        {win, "resultView", {3, 0}, Need::Image, "weapon picture"},
-        {win, "resultView", {4, 0}, Need::Image, "progress bar fill"},
-        {win, "resultView", {4, 1}, Need::Text, "progress bar text"},
-        {win, "resultView", {5}, Need::Animator, "multiplier bar"},
-        {win, "resultView", {5, 0}, Need::Relay, "double-reward button"},
-        {win, "resultView", {6}, Need::Relay, "next button"},
-        {win, "resultView", {7, 0, 0}, Need::Text, "money item"},
-        {win, "resultView", {7, 1, 0}, Need::Text, "group item"},
-        {win, "resultView", {8, 3}, Need::Image, "weapon-unlock picture"},
-        {win, "resultView", {8, 4}, Need::Relay, "claim button"},
-        {win, "resultView", {13}, Need::Object, "debug mark"},
-        {plain, "resultViewNew", {7, 0}, Need::Text, "kills text"},
-        {plain, "resultViewNew", {8}, Need::Text, "honour line 1 label"},
-        {plain, "resultViewNew", {8, 0}, Need::Text, "honour line 1 number"},
-        {plain, "resultViewNew", {9}, Need::Text, "honour line 2 label"},
-        {plain, "resultViewNew", {9, 0}, Need::Text, "honour line 2 number"},
-        {plain, "resultViewNew", {10}, Need::Animator, "multiplier bar"},
-        {plain, "resultViewNew", {10, 0}, Need::Relay, "double-reward button"},
-        {plain, "resultViewNew", {11, 0}, Need::Text, "money item"},
-        {plain, "resultViewNew", {12, 0}, Need::Text, "group item"},
-        {plain, "resultViewNew", {17}, Need::Object, "debug mark"},
-        {plain, "resultViewNew", {18}, Need::Relay, "next button"},
-        {task, "successViewTask", {4, 1}, Need::Text, "mission row 1"},
-        {task, "successViewTask", {5, 1}, Need::Text, "mission row 2"},
-        {task, "successViewTask", {6, 1}, Need::Text, "mission row 3"},
-        {task, "successViewTask", {7}, Need::Animator, "multiplier bar"},
-        {task, "successViewTask", {7, 0}, Need::Relay, "double-reward button"},
-        {task, "successViewTask", {8, 0}, Need::Text, "mission money"},
-        {task, "successViewTask", {11}, Need::Relay, "next button"},
-        {fail, "failView", {3}, Need::Relay, "restart button"},
-        {fail, "failView", {4, 0}, Need::Object, "revive panel's notice"},
-        {fail, "failView", {4, 1}, Need::Relay, "revive button"},
-        {fail, "failView", {4, 2}, Need::Relay, "revive panel's restart button"},
-        {fail, "failView", {4, 3}, Need::Relay, "strengthen button"},
-        {failedViewTask.get(), "failedViewTask", {2, 1}, Need::Relay, "restart button"},
-        {missileVideoView.get(), "missileVideoView", {3}, Need::Object, "video button"},
-        {taskTipsView.get(), "taskTipsView", {1}, Need::Text, "tip text"},
-        {bufficon1.get(), "bufficon1", {1}, Need::Image, "bonus picture"},
-        {bufficon1.get(), "bufficon1", {2}, Need::Text, "bonus amount"},
-        {bufficon2.get(), "bufficon2", {1}, Need::Image, "bonus picture"},
-        {bufficon2.get(), "bufficon2", {2}, Need::Text, "bonus amount"},
+        {root, "HUD", hud_root::damageOverlay1, Need::Object, "damage overlay 1"},
+        {root, "HUD", hud_root::damageOverlay2, Need::Object, "damage overlay 2"},
+        {root, "HUD", hud_root::damageOverlay3, Need::Object, "damage overlay 3"},
+        {game, "gameView", game_view::killCounter, Need::Animator, "kill counter"},
+        {game, "gameView", game_view::killCounterText, Need::Text, "kill counter text"},
+        {game, "gameView", game_view::waveIndicator, Need::Object, "wave indicator"},
+        {game, "gameView", game_view::levelTitle, Need::Text, "level title"},
+        {game, "gameView", game_view::bulletPanel, Need::Object, "bullet panel"},
+        {game, "gameView", game_view::bulletText, Need::Text, "bullet text"},
+        {game, "gameView", game_view::missileButton, Need::Relay, "missile button"},
+        {game, "gameView", game_view::missileShade, Need::Image, "missile cooldown shade"},
+        {game, "gameView", game_view::missileIcon, Need::Animator, "missile icon"},
+        {game, "gameView", game_view::missileCountText, Need::Text, "missile count badge"},
+        {game, "gameView", game_view::missileVideoBadge, Need::Object, "missile video badge"},
+        {game, "gameView", game_view::missileFinger, Need::Object, "missile hint finger"},
+        {game, "gameView", game_view::railBar, Need::Image, "rail-level bar"},
+        {game, "gameView", game_view::targetLine, Need::Text, "target line"},
+        {game, "gameView", game_view::clockText, Need::Text, "clock text"},
+        {game, "gameView", game_view::clockText, Need::Animator, "clock animator"},
+        {game, "gameView", game_view::clockTarget, Need::Text, "clock target text"},
+        {win, "resultView", result_view::weaponPicture, Need::Image, "weapon picture"},
+        {win, "resultView", result_view::progressFill, Need::Image, "progress bar fill"},
+        {win, "resultView", result_view::progressText, Need::Text, "progress bar text"},
+        {win, "resultView", result_view::multiplier, Need::Animator, "multiplier bar"},
+        {win, "resultView", result_view::doubleButton, Need::Relay, "double-reward button"},
+        {win, "resultView", result_view::nextButton, Need::Relay, "next button"},
+        {win, "resultView", result_view::moneyText, Need::Text, "money item"},
+        {win, "resultView", result_view::groupText, Need::Text, "group item"},
+        {win, "resultView", result_view::unlockPicture, Need::Image, "weapon-unlock picture"},
+        {win, "resultView", result_view::claimButton, Need::Relay, "claim button"},
+        {win, "resultView", result_view::debugMark, Need::Object, "debug mark"},
+        {plain, "resultViewNew", result_view_new::killsText, Need::Text, "kills text"},
+        {plain, "resultViewNew", result_view_new::honour1, Need::Text, "honour line 1 label"},
+        {plain, "resultViewNew", result_view_new::honour1Number, Need::Text, "honour line 1 number"},
+        {plain, "resultViewNew", result_view_new::honour2, Need::Text, "honour line 2 label"},
+        {plain, "resultViewNew", result_view_new::honour2Number, Need::Text, "honour line 2 number"},
+        {plain, "resultViewNew", result_view_new::multiplier, Need::Animator, "multiplier bar"},
+        {plain, "resultViewNew", result_view_new::doubleButton, Need::Relay, "double-reward button"},
+        {plain, "resultViewNew", result_view_new::moneyText, Need::Text, "money item"},
+        {plain, "resultViewNew", result_view_new::groupText, Need::Text, "group item"},
+        {plain, "resultViewNew", result_view_new::debugMark, Need::Object, "debug mark"},
+        {plain, "resultViewNew", result_view_new::nextButton, Need::Relay, "next button"},
+        {task, "successViewTask", success_view_task::row1, Need::Text, "mission row 1"},
+        {task, "successViewTask", success_view_task::row2, Need::Text, "mission row 2"},
+        {task, "successViewTask", success_view_task::row3, Need::Text, "mission row 3"},
+        {task, "successViewTask", success_view_task::multiplier, Need::Animator, "multiplier bar"},
+        {task, "successViewTask", success_view_task::doubleButton, Need::Relay, "double-reward button"},
+        {task, "successViewTask", success_view_task::moneyText, Need::Text, "mission money"},
+        {task, "successViewTask", success_view_task::nextButton, Need::Relay, "next button"},
+        {fail, "failView", fail_view::restartButton, Need::Relay, "restart button"},
+        {fail, "failView", fail_view::reviveNotice, Need::Object, "revive panel's notice"},
+        {fail, "failView", fail_view::reviveButton, Need::Relay, "revive button"},
+        {fail, "failView", fail_view::reviveRestartButton, Need::Relay, "revive panel's restart button"},
+        {fail, "failView", fail_view::strengthenButton, Need::Relay, "strengthen button"},
+        {failedViewTask.get(), "failedViewTask", failed_view_task::restartButton, Need::Relay, "restart button"},
+        {missileVideoView.get(), "missileVideoView", missile_video_view::videoButton, Need::Object, "video button"},
+        {taskTipsView.get(), "taskTipsView", task_tips_view::tipText, Need::Text, "tip text"},
+        {bufficon1.get(), "bufficon1", buff_icon::picture, Need::Image, "bonus picture"},
+        {bufficon1.get(), "bufficon1", buff_icon::amount, Need::Text, "bonus amount"},
+        {bufficon2.get(), "bufficon2", buff_icon::picture, Need::Image, "bonus picture"},
+        {bufficon2.get(), "bufficon2", buff_icon::amount, Need::Text, "bonus amount"},
         {mbloodView ? &mbloodView->gameObject() : nullptr, "mbloodView", {}, Need::Image, "health bar"},
         {warningTips.get(), "warningTips", {}, Need::Object, "warning banner"},
         {lowHealthyView.get(), "lowHealthyView", {}, Need::Object, "hit flash"},
@@ -268,11 +270,11 @@ std::string UICtr::killCounterText(int32_t kills, int32_t quota) {
     return "<size=40><color=#FFB600>" + k + "</color></size>/<color=#FFB600>" + q + "</color>";
 }
 
-void UICtr::refreshGameView() { hud::setText(childAt(gameView, {0, 1, 1}), killCounterText(numCur, numTotal)); }
+void UICtr::refreshGameView() { hud::setText(childAt(gameView, game_view::killCounterText), killCounterText(numCur, numTotal)); }
 
 void UICtr::onceKill() {
     numCur += 1;
-    hud::play(childAt(gameView, {0, 1}), "mubiao");
+    hud::play(childAt(gameView, game_view::killCounter), "mubiao");
     refreshGameView();
 }
 
@@ -306,11 +308,11 @@ void UICtr::refreshBulletNum() {
     if (!post) return;
     post->refreshBulletNum();
     bulletNum = bulletTotal = post->numWave;
-    show(childAt(gameView, {6}), post->numWave != 0);
+    show(childAt(gameView, game_view::bulletPanel), post->numWave != 0);
     onceShoot(0);
 }
 
-fp::GameObject* UICtr::damageOverlay(int i) { return childAt(&gameObject(), {2 + i}); }
+fp::GameObject* UICtr::damageOverlay(int i) { return childAt(&gameObject(), {hud_root::firstDamageOverlay + i}); }
 
 void UICtr::refreshBloodViewShow(float pro) {
     if (fp::Image* bar = mbloodView.get()) bar->setFillAmount(pro);

@@ -6,8 +6,8 @@
 #include "battle/fire_ctr.h"
 #include "battle_ui/ui_ctr.h"
 #include "battle_ui/ui_ctr_internal.h"
-#include "platform/prefs.h"
-#include "platform/runtime.h"
+#include "platform/store/prefs.h"
+#include "platform/core/runtime.h"
 #include "state/default_data.h"
 #include "state/game_data.h"
 #include "state/helper.h"
@@ -16,6 +16,8 @@ namespace firepost {
 
 using hud::childAt;
 using hud::show;
+// The views' widget positions (hud::game_view, hud::fail_view, ...).
+using namespace hud;
 using namespace hud_detail;
 
 void UICtr::refreshFireBtn() {
@@ -55,7 +57,7 @@ void UICtr::startMissileFireClick(fp::Transform& /*trans*/, const std::any& /*pa
         } else if (gd.missilePopUpTimes < kMissileDialogShowings) {
             Helper::doReport("AutoMissileDialogShow", false);
             show(missileVideoView, true);
-            show(childAt(missileVideoView, {3}), true);
+            show(childAt(missileVideoView, missile_video_view::videoButton), true);
             gd.missilePopUpTimes += 1;
             fp::Runtime::current().prefs().setInt(kMissilePopUpKey, gd.missilePopUpTimes);
         } else {
@@ -74,7 +76,7 @@ void UICtr::missileVideoClick(bool isVideo) {
         show(missileVideoView, false);
         return;
     }
-    fp::GameObject* videoButton = childAt(missileVideoView, {3});
+    fp::GameObject* videoButton = childAt(missileVideoView, missile_video_view::videoButton);
     if (!fp::Runtime::current().ads().isRewardedVideoReady()) {
         Helper::showToast();
         playClip(kClipRefused);
@@ -84,7 +86,7 @@ void UICtr::missileVideoClick(bool isVideo) {
     show(videoButton, false);
     requestVideo("MissileClick", [](UICtr& h, bool watched) {
         if (!watched) {
-            show(childAt(h.missileVideoView, {3}), true);
+            show(childAt(h.missileVideoView, missile_video_view::videoButton), true);
             return;
         }
         show(h.FireReady, true);

@@ -7,9 +7,9 @@
 #include "battle/fire_ctr.h"
 #include "battle_ui/ui_ctr.h"
 #include "battle_ui/ui_ctr_internal.h"
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/runtime.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
+#include "platform/core/runtime.h"
 #include "scenes/scene_controller.h"
 #include "state/battle_trace.h"
 #include "state/default_data.h"
@@ -20,6 +20,8 @@ namespace firepost {
 
 using hud::childAt;
 using hud::show;
+// The views' widget positions (hud::game_view, hud::fail_view, ...).
+using namespace hud;
 using namespace hud_detail;
 
 namespace {
@@ -87,8 +89,8 @@ void UICtr::openDefeatView() {
     show(failedViewTask, false);
     const FireCtr* post = player.get();
     const bool offerRevive = !(post && post->isParkourLevel) && DefaultData::isShowRevive;
-    fp::GameObject* revivePanel = childAt(failView, {4});
-    show(childAt(failView, {3}), !offerRevive);
+    fp::GameObject* revivePanel = childAt(failView, fail_view::revivePanel);
+    show(childAt(failView, fail_view::restartButton), !offerRevive);
     show(revivePanel, offerRevive);
     if (offerRevive) show(childAt(revivePanel, {3}), gd.isMoneyEnough);
 }
@@ -143,15 +145,15 @@ void UICtr::openProgressView(int32_t grow) {
     const int32_t lock = gd.curLockArms;
     const fp::Sprite* weapon =
         lock >= 1 && static_cast<size_t>(lock) <= arms.size() ? arms[static_cast<size_t>(lock - 1)].get() : nullptr;
-    hud::setSprite(childAt(resultView, {3, 0}), weapon);
-    hud::setSprite(childAt(resultView, {8, 3}), weapon);
-    show(childAt(resultView, {13}), gd.isShowDebug);
+    hud::setSprite(childAt(resultView, result_view::weaponPicture), weapon);
+    hud::setSprite(childAt(resultView, result_view::unlockPicture), weapon);
+    show(childAt(resultView, result_view::debugMark), gd.isShowDebug);
     curProgress = static_cast<float>(gd.lastArmsProgress);
     hud::setText(childAt(resultProgress, {1}), std::to_string(gd.lastArmsProgress));
     hud::setFill(childAt(resultProgress, {0}), curProgress / 100);
     gd.lastArmsProgress = std::min(gd.lastArmsProgress + grow, 100);
     prefs().setInt("LastArmsProgress", gd.lastArmsProgress);
-    multipleAni = hud::animatorOf(childAt(resultView, {5}));
+    multipleAni = hud::animatorOf(childAt(resultView, result_view::multiplier));
     startCoroutine(startProgressFill());
 }
 
@@ -178,7 +180,7 @@ void UICtr::updateProgressFill() {
 void UICtr::finishProgressFill() {
     if (gameData().lastArmsProgress == 100) {
         playClip(kClipProgressFull);
-        show(childAt(resultView, {8}), true);  // the claim button brings the other buttons
+        show(childAt(resultView, result_view::unlockPanel), true);  // the claim button brings the other buttons
     } else {
         startCoroutine(nextButtonDelay(0.6f));
     }
@@ -209,14 +211,14 @@ void UICtr::openPlainView() {
     isArmsProgressShow = false;
     show(resultViewNew, true);
     const int32_t money = payLevelMoney();
-    multipleAni = hud::animatorOf(childAt(resultViewNew, {10}));
+    multipleAni = hud::animatorOf(childAt(resultViewNew, result_view_new::multiplier));
     startCoroutine(nextButtonDelay(2.4f));
-    show(childAt(resultViewNew, {17}), gd.isShowDebug);
+    show(childAt(resultViewNew, result_view_new::debugMark), gd.isShowDebug);
 
     const FireCtr* post = player.get();
     const int32_t group = post ? post->LvGroupValue : 0;
-    fp::GameObject* moneyItem = childAt(resultViewNew, {11});
-    fp::GameObject* groupItem = childAt(resultViewNew, {12});
+    fp::GameObject* moneyItem = childAt(resultViewNew, result_view_new::moneyItem);
+    fp::GameObject* groupItem = childAt(resultViewNew, result_view_new::groupItem);
     hud::setText(childAt(moneyItem, {0}), std::to_string(money));
     hud::setText(childAt(groupItem, {0}), std::to_string(group));
     show(moneyItem, money >= 1);
@@ -248,38 +250,38 @@ void UICtr::openPlainView() {
 void UICtr::openTaskWinView() {
     show(successViewTask, true);
     const int32_t money = payLevelMoney();
-    multipleAni = hud::animatorOf(childAt(successViewTask, {7}));
-    hud::setText(childAt(successViewTask, {8, 0}), std::to_string(money));
+    multipleAni = hud::animatorOf(childAt(successViewTask, success_view_task::multiplier));
+    hud::setText(childAt(successViewTask, success_view_task::moneyText), std::to_string(money));
     constexpr int kRows = 3;
     int written = 0;
     if (const FireCtr* post = player.get()) {
         for (const DefaultData::killInfo& line : post->killInfos) {
             if (line.killnum <= 0 || written == kRows) continue;
-            fp::GameObject* row = childAt(successViewTask, {4 + written});
+            fp::GameObject* row = childAt(successViewTask, {success_view_task::firstRow + written});
             hud::setText(row, line.name);
             hud::setText(childAt(row, {0}), "x" + std::to_string(line.killnum));
             hud::setText(childAt(row, {1}), "+" + std::to_string(line.moneyTotal));
             ++written;
         }
     }
-    for (int k = 0; k < kRows; ++k) show(childAt(successViewTask, {4 + k}), written > k);
+    for (int k = 0; k < kRows; ++k) show(childAt(successViewTask, {success_view_task::firstRow + k}), written > k);
 }
 
 fp::Co UICtr::nextButtonDelay(float t) {
     co_await fp::waitSeconds(t);
-    show(childAt(resultView, {5, 0}), true);
-    show(childAt(resultViewNew, {10, 0}), true);
+    show(childAt(resultView, result_view::doubleButton), true);
+    show(childAt(resultViewNew, result_view_new::doubleButton), true);
     // From the win of level 2 on, the next button comes a second after the double-reward button.
     if (gameData().curLevelNum > 2) co_await fp::waitSeconds(1);
-    show(childAt(resultView, {6}), true);
-    show(childAt(resultViewNew, {18}), true);
+    show(childAt(resultView, result_view::nextButton), true);
+    show(childAt(resultViewNew, result_view_new::nextButton), true);
 }
 
 void UICtr::getArms(fp::Transform& /*trans*/, const std::any& /*param*/) {
     playClip(kClipButton);
-    show(childAt(resultView, {8}), false);
-    show(childAt(resultView, {5, 0}), true);
-    show(childAt(resultView, {6}), true);
+    show(childAt(resultView, result_view::unlockPanel), false);
+    show(childAt(resultView, result_view::doubleButton), true);
+    show(childAt(resultView, result_view::nextButton), true);
 }
 
 // ---- Double reward ----
@@ -338,7 +340,7 @@ void UICtr::doubleClick(fp::Transform& trans, const std::any& /*param*/) {
 
 void UICtr::reviceBtnClick(fp::Transform& /*trans*/, const std::any& /*param*/) {
     playClip(kClipButton);
-    fp::GameObject* notice = childAt(failView, {4, 0});
+    fp::GameObject* notice = childAt(failView, fail_view::reviveNotice);
     show(notice, false);
     if (!fp::Runtime::current().ads().isRewardedVideoReady()) {
         Helper::showToast();
@@ -347,7 +349,7 @@ void UICtr::reviceBtnClick(fp::Transform& /*trans*/, const std::any& /*param*/) 
     }
     requestVideo("ReviceClick", [](UICtr& h, bool watched) {
         if (!watched) {
-            show(childAt(h.failView, {4, 0}), true);
+            show(childAt(h.failView, fail_view::reviveNotice), true);
             return;
         }
         if (FireCtr* post = h.player.get()) post->doRevive();

@@ -7,14 +7,14 @@
 #include "battle/fire_ctr.h"
 #include "battle/veltrac_tools.h"
 #include "battle_ui/ui_ctr.h"
-#include "platform/camera.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/ui_canvas.h"
-#include "platform/ui_image.h"
-#include "platform/ui_rect.h"
-#include "platform/world.h"
+#include "platform/core/camera.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/screen.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/core/world.h"
 #include "state/default_data.h"
 #include "state/game_data.h"
 #include "ui_common/audio_clips_source.h"
@@ -161,11 +161,16 @@ void NpcCtr::start() {
     if (uiView) createBar();
     ValueFactor = 1;
     audios = gameObject().getComponent<fp::AudioSource>();
+    findOwnParts();
+    if (isTaskTarget) selfValue = rewardValue();
+    showMarkerAndBar();
+    if (isNeedShowWarning) {
+        FireCtr* post = driver();
+        if (UICtr* hud = post ? post->UI_2d.get() : nullptr) hud->showWarningTips();
+    }
+}
 
-    const int32_t nextArms = gameData().nextLevelArmsType;
-    const float weaponFactor = nextArms == 2   ? static_cast<float>(DefaultData::SniperIncreases)
-                               : nextArms == 3 ? static_cast<float>(DefaultData::MissileIncrease)
-                                               : 1.0f;
+void NpcCtr::findOwnParts() {
     auto ownParticle = [this](std::initializer_list<int> path) -> fp::ParticleEffect* {
         fp::GameObject* o = childAt(path);
         return o ? o->getComponent<fp::ParticleEffect>() : nullptr;
@@ -212,44 +217,52 @@ void NpcCtr::start() {
     case kGangster:
         outline = ownOutline({0});
         dollyCart1 = gameObject().getComponent<fp::PathCart>();
-        if (fp::PathCart* cart = dollyCart1.get()) {
-            curPath = cart->path;
-            const fp::Path* path = curPath.get();
-            if ((npcStates == 4 || npcStates == 5) && path) {
-                stopLength = path->pathLength();
-                if (gameObject().getComponent<VeltracTools>()) {
-                    const int32_t k = fp::Runtime::current().random().range(0, 20);
-                    stopLength -= kStopStep * static_cast<float>(k);
-                    fp::logDebug("enemies: '" + gameObject().name() + "' stops " + std::to_string(stopLength) +
-                                 " along its path");
-                }
-            }
-        }
+        chooseStopPoint();
         break;
     default:
         fp::logError("enemies: unit '" + gameObject().name() + "' has unknown kind " + std::to_string(curNpcType) +
                      " (1 to 8 expected)");
         break;
     }
+}
 
-    // The reward is worked out in single precision, factor by factor, and rounded up.
-    if (isTaskTarget) {
-        float value = 0;
-        if (curNpcType >= kPlane && curNpcType <= kVehicle) {
-            value = DefaultData::PerBloodGold * static_cast<float>(NumberofInjuries);
-            value *= ValueFactor;
-            value *= weaponFactor;
-            value *= selfIncrease;
-        } else if (curNpcType == kCanoe) {
-            value = ValueFactor * static_cast<float>(DefaultData::PHTGold);
-            value *= selfIncrease;
-        } else if (curNpcType == kSoldier || curNpcType == kGangster) {
-            value = ValueFactor * static_cast<float>(DefaultData::ManGold);
-            value *= selfIncrease;
-        }
-        selfValue = static_cast<int32_t>(std::ceil(value));
+void NpcCtr::chooseStopPoint() {
+    fp::PathCart* cart = dollyCart1.get();
+    if (!cart) return;
+    curPath = cart->path;
+    const fp::Path* path = curPath.get();
+    if (!walksToStop() || !path) return;
+    stopLength = path->pathLength();
+    if (gameObject().getComponent<VeltracTools>()) {
+        const int32_t k = fp::Runtime::current().random().range(0, 20);
+        stopLength -= kStopStep * static_cast<float>(k);
+        fp::logDebug("enemies: '" + gameObject().name() + "' stops " + std::to_string(stopLength) + " along its path");
     }
+}
 
+int32_t NpcCtr::rewardValue() const {
+    const int32_t nextArms = gameData().nextLevelArmsType;
+    const float weaponFactor = nextArms == 2   ? static_cast<float>(DefaultData::SniperIncreases)
+                               : nextArms == 3 ? static_cast<float>(DefaultData::MissileIncrease)
+                                               : 1.0f;
+    // The reward is worked out in single precision, factor by factor, and rounded up.
+    float value = 0;
+    if (curNpcType >= kPlane && curNpcType <= kVehicle) {
+        value = DefaultData::PerBloodGold * static_cast<float>(NumberofInjuries);
+        value *= ValueFactor;
+        value *= weaponFactor;
+        value *= selfIncrease;
+    } else if (curNpcType == kCanoe) {
+        value = ValueFactor * static_cast<float>(DefaultData::PHTGold);
+        value *= selfIncrease;
+    } else if (curNpcType == kSoldier || curNpcType == kGangster) {
+        value = ValueFactor * static_cast<float>(DefaultData::ManGold);
+        value *= selfIncrease;
+    }
+    return static_cast<int32_t>(std::ceil(value));
+}
+
+void NpcCtr::showMarkerAndBar() {
     if (fp::GameObject* marker = targetUI.get()) {
         const fp::Vec3 s = marker->transform().localScale();
         firstStartScaleX = s.x;
@@ -260,10 +273,6 @@ void NpcCtr::start() {
     if (bloodUI) {
         placeBar();
         showBar(false);
-    }
-    if (isNeedShowWarning) {
-        FireCtr* post = driver();
-        if (UICtr* hud = post ? post->UI_2d.get() : nullptr) hud->showWarningTips();
     }
 }
 
@@ -285,79 +294,85 @@ void NpcCtr::makeFireAni(fp::Vec3 closestPoints, const fp::Template* obj) {
 
 void NpcCtr::update() {
     const float dt = static_cast<float>(fp::Runtime::current().clock().deltaTime());
-    fp::Transform& self = transform();
-    FireCtr* post = driver();
-
-    // 1. The marker of a distant target grows so it stays readable.
-    if (isTaskTarget && curNpcType != kSoldier && post) {
-        if (fp::GameObject* marker = targetUI.get()) {
-            const float d = fp::distance(self.position(), post->gameObject().transform().position());
-            const float f = d > 200 ? 2.0f : d < 100 ? 1.0f : 1.0f + (d - 100) / 100;
-            marker->transform().setLocalScale(fp::Vec3(firstStartScaleX, firstStartScaleY, firstStartScaleZ) * f);
-        }
-    }
-
-    // 2. Straight run to the start of the escape path.
-    if (needFixedMove) {
-        const fp::PathWaypoint* start = firstWaypoint(NextPath.get());
-        if (!start) {
-            fp::logError("enemies: unit '" + gameObject().name() + "' runs to an escape path without waypoints");
-            needFixedMove = false;
-        } else {
-            const fp::Vec3 from = self.localPosition();
-            des = fp::distance(from, start->position);
-            self.setLocalPosition(fp::moveTowards(from, start->position, kRunSpeed * dt));
-            if (des < kArrivalDistance) {
-                index_path = 2;
-                needFixedMove = false;
-                if (fp::PathCart* cart = dollyCart1.get()) {
-                    cart->setEnabled(true);
-                    cart->path = NextPath;
-                    cart->speed = kRunSpeed;
-                    cart->position = 0;
-                }
-            }
-        }
-    }
-
-    // 3. End of the escape path: strike back from there.
-    if (index_path == 2) {
-        const fp::PathCart* cart = dollyCart1.get();
-        const fp::Path* path = NextPath.get();
-        if (cart && path && cart->position == path->pathLength()) {
-            index_path = 3;
-            doStrikeBack(true);
-        }
-    }
-
-    // 4. A walking soldier stops at its stop point.
-    if (curNpcType == kSoldier && (npcStates == 4 || npcStates == 5) && curPath) {
-        if (fp::PathCart* cart = dollyCart1.get(); cart && cart->position >= stopLength) {
-            curPath.reset();
-            cart->speed = 0;
-            if (npcStates == 4) {
-                if (fp::Animator* animator = manAni.get()) animator->play("daiji", 0);
-            } else {
-                mCurPathIndex = 1;
-                doStrikeBack(true);
-            }
-        }
-    }
-
-    // 5. The floating health bar.
+    scaleMarker();
+    runToEscapePath(dt);
+    checkEscapePathEnd();
+    checkStopPoint();
+    // The floating health bar.
     if (bloodUI) {
         placeBar();
         updateBar(dt);
     }
-
-    // 6. The guide arrow retires with its wave.
+    // The guide arrow retires with its wave.
     if (isShow && waveNeedShow < gameData().curWaveNum) {
         isShow = false;
         disableGuide();
     }
+    pinInPlace();
+}
 
-    // 7. Pinning.
-    const bool pinnable = npcStates != 1 && npcStates != 3;
+void NpcCtr::scaleMarker() {
+    // The marker of a distant target grows so it stays readable.
+    if (!isTaskTarget || curNpcType == kSoldier) return;
+    FireCtr* post = driver();
+    fp::GameObject* marker = targetUI.get();
+    if (!post || !marker) return;
+    const float d = fp::distance(transform().position(), post->gameObject().transform().position());
+    const float f = d > 200 ? 2.0f : d < 100 ? 1.0f : 1.0f + (d - 100) / 100;
+    marker->transform().setLocalScale(fp::Vec3(firstStartScaleX, firstStartScaleY, firstStartScaleZ) * f);
+}
+
+void NpcCtr::runToEscapePath(float dt) {
+    if (!needFixedMove) return;
+    const fp::PathWaypoint* start = firstWaypoint(NextPath.get());
+    if (!start) {
+        fp::logError("enemies: unit '" + gameObject().name() + "' runs to an escape path without waypoints");
+        needFixedMove = false;
+        return;
+    }
+    fp::Transform& self = transform();
+    const fp::Vec3 from = self.localPosition();
+    des = fp::distance(from, start->position);
+    self.setLocalPosition(fp::moveTowards(from, start->position, kRunSpeed * dt));
+    if (des >= kArrivalDistance) return;
+    index_path = 2;
+    needFixedMove = false;
+    if (fp::PathCart* cart = dollyCart1.get()) {
+        cart->setEnabled(true);
+        cart->path = NextPath;
+        cart->speed = kRunSpeed;
+        cart->position = 0;
+    }
+}
+
+void NpcCtr::checkEscapePathEnd() {
+    // At the end of the escape path the unit strikes back from there.
+    if (index_path != 2) return;
+    const fp::PathCart* cart = dollyCart1.get();
+    const fp::Path* path = NextPath.get();
+    if (cart && path && cart->position == path->pathLength()) {
+        index_path = 3;
+        doStrikeBack(true);
+    }
+}
+
+void NpcCtr::checkStopPoint() {
+    if (curNpcType != kSoldier || !walksToStop() || !curPath) return;
+    fp::PathCart* cart = dollyCart1.get();
+    if (!cart || cart->position < stopLength) return;
+    curPath.reset();
+    cart->speed = 0;
+    if (npcStates == kWalksThenIdles) {
+        if (fp::Animator* animator = manAni.get()) animator->play("daiji", 0);
+    } else {
+        mCurPathIndex = 1;
+        doStrikeBack(true);
+    }
+}
+
+void NpcCtr::pinInPlace() {
+    const bool pinnable = npcStates != kNeverAlerted && npcStates != kNeverPinned;
+    fp::Transform& self = transform();
     // Writing an unchanged position would still make physics push the unit's colliders again.
     if (pinnable && (!isalive || (isDoStrikeBack && curNpcType == kSoldier)) && self.position() != lastDiedPos)
         self.setPosition(lastDiedPos);
@@ -464,7 +479,7 @@ void NpcCtr::updateBar(float dt) {
 void NpcCtr::doStrikeBack(bool isMain, float /*times*/) {
     if (isDoStrikeBack || !isalive) return;
     if (isSoldier()) {
-        if (npcStates == 1) return;
+        if (npcStates == kNeverAlerted) return;
         if (mCurPathIndex != 0 && !isMain) return;
         lastDiedPos = transform().position();
         isDoStrikeBack = true;

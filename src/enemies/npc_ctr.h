@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "battle/lv_configurations.h"
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/coroutine.h"
-#include "platform/fields.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/particles.h"
-#include "platform/path_cart.h"
-#include "platform/renderers.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/coroutine.h"
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/animation/particles.h"
+#include "platform/animation/path_cart.h"
+#include "platform/animation/renderers.h"
 
 namespace fp {
 class Image;
@@ -51,6 +51,15 @@ public:
         kGangster = 7,
         kHostage = 8,
     };
+    /// Movement modes (`npcStates`); the scene sets the number.
+    enum Mode : int32_t {
+        kNeverAlerted = 1,   // never strikes back, never pinned
+        kStands = 2,         // stands or rides its cart; pinned once alerted or dead
+        kNeverPinned = 3,    // never pinned in place
+        kWalksThenIdles = 4, // walks to a stop point, then idles; pinned once alerted or dead
+        kWalksThenFires = 5, // walks to a stop point, then strikes back
+    };
+    bool walksToStop() const { return npcStates == kWalksThenIdles || npcStates == kWalksThenFires; }
     /// Kill categories of `FireCtr::onceKill`.
     static constexpr int32_t kKillPeople = 1;
     static constexpr int32_t kKillWarship = 2;
@@ -95,7 +104,7 @@ public:
     fp::Ref<fp::GameObject> refreshNode;     // the spawner that produced the unit, if any
     std::vector<fp::Ref<fp::GameObject>> StrikeBackNpcs;  // allies alerted with this unit
     bool isNeedShowWarning = false;          // show the battle warning banner at start
-    int32_t npcStates = 2;                   // movement mode 1..5
+    int32_t npcStates = kStands;             // movement mode, see Mode
     float firstStartScaleX = 0, firstStartScaleY = 0, firstStartScaleZ = 0;  // the marker's scale at start
     std::vector<float> fireRateConfig;       // burst parameters: a row of DefaultData::fireConfigs
     int32_t canShootTimes = 0;               // shots left in the current burst
@@ -211,6 +220,23 @@ public:
     fp::Co NodeDestoryDelay(float times);
 
 private:
+    // The steps of start().
+    /// The kind's own effects, outline, animator and cart, found by child position.
+    void findOwnParts();
+    /// A walking soldier's stop point along its cart's path.
+    void chooseStopPoint();
+    /// The money a task target is worth.
+    int32_t rewardValue() const;
+    void showMarkerAndBar();
+    // The steps of update().
+    void scaleMarker();
+    /// Straight run to the start of the escape path.
+    void runToEscapePath(float dt);
+    void checkEscapePathEnd();
+    /// A walking soldier stops at its stop point.
+    void checkStopPoint();
+    void pinInPlace();
+
     FireCtr* driver();
     const FireCtr* driver() const;
     /// The weapon kind of the battle (FireCtr::ArmsType), 0 without a driver.

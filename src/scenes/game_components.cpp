@@ -3,8 +3,9 @@
 #include "battle/battle_components.h"
 #include "battle_ui/battle_ui_components.h"
 #include "enemies/enemy_components.h"
-#include "platform/component.h"
-#include "platform/engine_components.h"
+#include "hall/between_components.h"
+#include "platform/core/component.h"
+#include "platform/engine/engine_components.h"
 #include "scenes/clear_scene_data.h"
 #include "scenes/loading_controller.h"
 #include "ui_common/breadcrumbs_handler.h"
@@ -23,6 +24,7 @@ void registerGameComponents() {
     registerWeaponComponents();
     registerUiCommonComponents();
     registerEnemyComponents();
+    registerBetweenComponents();
 }
 
 }  // namespace firepost

@@ -5,9 +5,9 @@
 #include <limits>
 #include <memory>
 
-#include "platform/log.h"
-#include "platform/prefs.h"
-#include "platform/runtime.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs.h"
+#include "platform/core/runtime.h"
 #include "state/default_data.h"
 #include "state/helper.h"
 

@@ -13,7 +13,7 @@ firepost::OptionsResult parse(std::vector<std::string_view> args) { return parse
 TEST(Options, ReadsEveryFlag) {
     auto r = parse({"--headless", "--data-dir", "/tmp/x", "--seed", "42", "--frames", "600", "--scene",
                     "DAILY MISSION #1", "--analytics-log", "a.jsonl", "--script", "s.txt", "--trace", "--now",
-                    "2026-12-23T10:00:00", "--debug-build", "--validate-content", "--autoplay", "3", "--level", "8", "--content-dir", "/tmp/c"});
+                    "2026-12-23T10:00:00", "--debug-build", "--validate-content", "--autoplay", "3", "--level", "8", "--content-dir", "/tmp/c", "--record", "r.script", "--state-hash"});
     ASSERT_TRUE(r.ok()) << r.error;
     auto& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -30,6 +30,8 @@ TEST(Options, ReadsEveryFlag) {
     EXPECT_EQ(*o.autoplay, 3);
     EXPECT_EQ(*o.level, 8);
     EXPECT_EQ(*o.contentDir, "/tmp/c");
+    EXPECT_EQ(*o.record, "r.script");
+    EXPECT_TRUE(o.stateHash);
 }
 
 TEST(Options, DefaultsWithoutFlags) {
@@ -57,6 +59,7 @@ TEST(Options, BadInputNamesTheFlag) {
         {{"--headless", "extra"}, "unknown option 'extra'"},
         {{"--autoplay", "0"}, "--autoplay expects a positive integer"},
         {{"--level", "x"}, "--level expects a positive integer"},
+        {{"--record"}, "--record needs a value"},
     };
     for (const auto& c : cases) {
         auto r = parse(c.args);

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "game_app.h"
-#include "platform/prefs_sqlite.h"
-#include "platform/scene_manager.h"
-#include "platform/ui_image.h"
-#include "platform/world.h"
+#include "platform/store/prefs_sqlite.h"
+#include "platform/content/scene_manager.h"
+#include "platform/ui/ui_image.h"
+#include "platform/core/world.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -199,6 +199,17 @@ TEST(Startup, TheTransitSceneLoadsTheSceneAskedFor) {
 
 namespace {
 
+// Content without the start-up scene: the game names the scene and the folder, not a --scene nobody gave.
+TEST(Startup, AMissingStartupSceneIsNamed) {
+    fp::test::TempDir dir;
+    fptest::TempContent content;
+    content.write("scenes/Hall.json", R"({"objects": []})");
+    GameRun run = startGame(dir, 1, [&content](AppOptions& o) { o.contentDir = content.dir(); });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.error.find("the start-up scene 'Startup' is missing from"), std::string::npos) << run.error;
+    EXPECT_EQ(run.error.find("--scene"), std::string::npos) << run.error;
+}
+
 TEST(Startup, AFirstSceneWithErrorsStopsTheGame) {
     fp::test::TempDir dir;
     fptest::TempContent content;
@@ -213,3 +224,66 @@ TEST(Startup, AFirstSceneWithErrorsStopsTheGame) {
 }
 
 }  // namespace
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <thread>
+
+namespace {
+
+// Runs the game in a child process and kills it (SIGKILL) after `delay`, as a crashing phone would.
+void runAndKill(const fp::test::TempDir& dir, std::chrono::microseconds delay, std::function<void(AppOptions&)> tweak) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        AppOptions o;
+        o.headless = true;
+        o.dataDir = dir.path();
+        tweak(o);
+        auto created = GameApp::create(o);
+        _exit(created.app ? created.app->run() : created.exitCode);
+    }
+    std::this_thread::sleep_for(delay);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+// The short version of scripts/kill_loop.sh: kills during the very first start (while the store is made) never
+// lock the player out; kills during play never lose a stored level or money.
+TEST(KillLoop, KillsDuringFirstStartsAndPlayLoseNothing) {
+    std::mt19937 random(20261224);
+    for (int i = 0; i < 20; ++i) {
+        fp::test::TempDir dir;
+        runAndKill(dir, std::chrono::microseconds(random() % 30000), [](AppOptions& o) { o.frames = 100000; });
+        GameRun next = startGame(dir, 5);
+        ASSERT_EQ(next.exitCode, 0) << "after kill " << i << ": " << next.error;
+        EXPECT_GE(storedInt(dir, "SESSION_NUMBER"), 1);
+    }
+    fp::test::TempDir dir;
+    int level = 1, money = 2000;
+    for (int i = 0; i < 12; ++i) {
+        runAndKill(dir, std::chrono::microseconds(random() % 800000), [](AppOptions& o) {
+            o.autoplay = 1000;
+            o.frames = 10000000;
+        });
+        int nowLevel = storedInt(dir, "CurLevel"), nowMoney = storedInt(dir, "MoneyNumTotal");
+        ASSERT_NE(nowLevel, -2) << "the store did not open after kill " << i;
+        if (nowLevel == -1) nowLevel = 1;  // nothing stored yet
+        if (nowMoney == -1) nowMoney = 2000;
+        EXPECT_GE(nowLevel, level) << "kill " << i;
+        EXPECT_GE(nowMoney, money) << "kill " << i;
+        level = nowLevel;
+        money = nowMoney;
+    }
+}
+
+}  // namespace
+

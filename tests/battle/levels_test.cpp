@@ -13,8 +13,8 @@
 #include "battle_ui/ui_ctr.h"
 #include "enemies/npc_ctr.h"
 #include "level_bot.h"
-#include "platform/collider.h"
-#include "platform/path.h"
+#include "platform/physics/collider.h"
+#include "platform/animation/path.h"
 #include "ui_common/typewriter_effect.h"
 
 namespace firepost::testing {

@@ -16,15 +16,15 @@
 #include "battle/game_configs.h"
 #include "battle_ui/hud_layout.h"
 #include "battle_ui/ui_ctr.h"
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/content.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/scene_manager.h"
-#include "platform/sdk_recording.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio.h"
+#include "platform/content/content.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
+#include "platform/content/scene_manager.h"
+#include "platform/sdk/sdk_recording.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 #include "scenes/game_components.h"
 #include "state/game_data.h"
 #include "state/state_fixture.h"
@@ -92,6 +92,9 @@ protected:
 
     GameData& gd() { return GameData::instance(); }
     fp::GameObject* at(const fp::Ref<fp::GameObject>& root, std::initializer_list<int> path) {
+        return hud::childAt(root, path);
+    }
+    fp::GameObject* at(const fp::Ref<fp::GameObject>& root, const hud::ChildPath& path) {
         return hud::childAt(root, path);
     }
     fp::GameObject* at(std::initializer_list<int> path) { return hud::childAt(hudObject_, path); }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle_ui/hud_fixture.h"
-#include "platform/ui_button.h"
+#include "platform/ui/ui_button.h"
 #include "state/default_data.h"
 
 namespace firepost::testing {
@@ -42,7 +42,7 @@ protected:
         const fp::Vec3 p = o->transform().localPosition();
         return {p.x, p.y};
     }
-    fp::GameObject* plain(int i) { return at(hud_->resultViewNew, {i}); }
+    fp::GameObject* plain(const hud::ChildPath& path) { return at(hud_->resultViewNew, path); }
     fp::GameObject* progress(std::initializer_list<int> path) { return at(hud_->resultView, path); }
 };
 
@@ -118,7 +118,7 @@ TEST_F(HudResultTest, DefeatViews) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         hud::show(hud_->failView, false);
-        hud::show(at(hud_->failView, {4}), false);
+        hud::show(at(hud_->failView, hud::fail_view::revivePanel), false);
         gd().isTaskLevel = c.daily;
         gd().isLastLevelFailed = false;
         gd().isMoneyEnough = c.moneyEnough;
@@ -129,11 +129,11 @@ TEST_F(HudResultTest, DefeatViews) {
         EXPECT_EQ(shown(hud_->failView.get()), c.failView);
         EXPECT_EQ(shown(hud_->failedViewTask.get()), c.taskFailView);
         if (c.failView) {
-            EXPECT_EQ(shown(at(hud_->failView, {3})), c.restart);
-            EXPECT_EQ(shown(at(hud_->failView, {4})), c.revivePanel);
+            EXPECT_EQ(shown(at(hud_->failView, hud::fail_view::restartButton)), c.restart);
+            EXPECT_EQ(shown(at(hud_->failView, hud::fail_view::revivePanel)), c.revivePanel);
         }
         if (c.revivePanel) {
-            EXPECT_EQ(shown(at(hud_->failView, {4, 3})), c.strengthen);
+            EXPECT_EQ(shown(at(hud_->failView, hud::fail_view::strengthenButton)), c.strengthen);
         }
         EXPECT_EQ(gd().isLastLevelFailed, c.lastFailed);
         EXPECT_FALSE(shown(hud_->resultViewNew.get()));
@@ -156,14 +156,14 @@ TEST_P(HudReviveTest, TheReviveButtonAsksForAVideo) {
     end(EmployeeState::Death);
     ads_->rewardedReady = c.ready;
     ads_->rewardedResult = c.watched;
-    click(at(hud_->failView, {4, 1}));
+    click(at(hud_->failView, hud::fail_view::reviveButton));
     EXPECT_EQ(played(UICtr::kClipButton), 1);
     EXPECT_EQ(calls("showRewardedVideo"), c.ready ? names{"ReviceClick"} : names{});
     EXPECT_EQ(toasts(), c.toasts);
     EXPECT_EQ(gd().GameState, c.revived ? EmployeeState::Playing : EmployeeState::Death);
     EXPECT_EQ(shown(hud_->failView.get()), !c.revived);
     EXPECT_EQ(shown(hud_->gameView.get()), c.revived);
-    EXPECT_TRUE(shown(at(hud_->failView, {4, 0})) || c.revived);  // the notice comes back unless revived
+    EXPECT_TRUE(shown(at(hud_->failView, hud::fail_view::reviveNotice)) || c.revived);  // the notice comes back unless revived
     if (c.revived) {
         EXPECT_EQ(hud_->bulletNum, 12);
         EXPECT_EQ(hud_->bulletTotal, 12);
@@ -181,7 +181,7 @@ TEST_F(HudResultTest, ARevivedLevelWonCountsTheGroupPointsTwiceAndPaysOnce) {
     ads_->rewardedReady = true;
     end(EmployeeState::Death);
     EXPECT_EQ(gd().curGroupNum, 5);
-    click(at(hud_->failView, {4, 1}));
+    click(at(hud_->failView, hud::fail_view::reviveButton));
     ASSERT_EQ(gd().GameState, EmployeeState::Playing);
     const int32_t money = gd().myMoneyNum;
     end(EmployeeState::Ending, 2);
@@ -352,18 +352,18 @@ TEST_F(HudResultTest, PlainViewMoneyAndGroupItems) {
         fire_->curLvGoldReward = c.money;
         fire_->numKilled = 7;
         end(EmployeeState::Ending);
-        EXPECT_EQ(shown(plain(11)), c.moneyShown);
-        EXPECT_EQ(shown(plain(12)), c.groupShown);
+        EXPECT_EQ(shown(plain(hud::result_view_new::moneyItem)), c.moneyShown);
+        EXPECT_EQ(shown(plain(hud::result_view_new::groupItem)), c.groupShown);
         if (c.moneyShown) {
-            EXPECT_EQ(placeOf(plain(11)), c.moneyAt);
-            EXPECT_EQ(textAt(at(plain(11), {0})), std::to_string(c.money));
+            EXPECT_EQ(placeOf(plain(hud::result_view_new::moneyItem)), c.moneyAt);
+            EXPECT_EQ(textAt(plain(hud::result_view_new::moneyText)), std::to_string(c.money));
         }
         if (c.groupShown) {
-            EXPECT_EQ(placeOf(plain(12)), c.groupAt);
-            EXPECT_EQ(textAt(at(plain(12), {0})), std::to_string(c.group));
+            EXPECT_EQ(placeOf(plain(hud::result_view_new::groupItem)), c.groupAt);
+            EXPECT_EQ(textAt(plain(hud::result_view_new::groupText)), std::to_string(c.group));
         }
         EXPECT_EQ(textAt(at(hud_->resultKilledNode, {0})), "7");
-        EXPECT_EQ(shown(plain(17)), gd().isShowDebug);
+        EXPECT_EQ(shown(plain(hud::result_view_new::debugMark)), gd().isShowDebug);
     }
 }
 
@@ -402,17 +402,17 @@ TEST_F(HudResultTest, TheNextButtonComesASecondAfterTheDoubleRewardFromLevelTwoO
     };
     for (const Case& c : std::vector<Case>{{2, 2.4}, {3, 3.4}, {9, 3.4}}) {
         SCOPED_TRACE(c.levelAfterWin);
-        hud::show(at(plain(10), {0}), false);
-        hud::show(plain(18), false);
+        hud::show(plain(hud::result_view_new::doubleButton), false);
+        hud::show(plain(hud::result_view_new::nextButton), false);
         gd().curLevelNum = c.levelAfterWin;
         end(EmployeeState::Ending, 0);
         wait(2.35);
-        EXPECT_FALSE(shown(at(plain(10), {0})));
+        EXPECT_FALSE(shown(plain(hud::result_view_new::doubleButton)));
         wait(0.1);
-        EXPECT_TRUE(shown(at(plain(10), {0})));
-        EXPECT_EQ(shown(plain(18)), c.nextAfter < 2.5);
+        EXPECT_TRUE(shown(plain(hud::result_view_new::doubleButton)));
+        EXPECT_EQ(shown(plain(hud::result_view_new::nextButton)), c.nextAfter < 2.5);
         wait(1);
-        EXPECT_TRUE(shown(plain(18)));
+        EXPECT_TRUE(shown(plain(hud::result_view_new::nextButton)));
     }
 }
 
@@ -441,8 +441,8 @@ TEST_F(HudResultTest, DailyMissionWinListsTheKindsKilled) {
     EXPECT_EQ(prefs_->getInt(GameData::droneKey(DefaultData::TaskConfigs[2].SceneName), 0), 2);
     const int32_t reward = fire_->getCurLvRewardMoney();
     EXPECT_EQ(gd().myMoneyNum, money + reward);
-    EXPECT_EQ(textAt(at(hud_->successViewTask, {8, 0})), std::to_string(reward));
-    EXPECT_EQ(hud_->multipleAni.get(), at(hud_->successViewTask, {7})->getComponent<fp::Animator>());
+    EXPECT_EQ(textAt(at(hud_->successViewTask, hud::success_view_task::moneyText)), std::to_string(reward));
+    EXPECT_EQ(hud_->multipleAni.get(), at(hud_->successViewTask, hud::success_view_task::multiplier)->getComponent<fp::Animator>());
     struct Row {
         bool shown;
         const char* name;
@@ -452,7 +452,7 @@ TEST_F(HudResultTest, DailyMissionWinListsTheKindsKilled) {
     const std::vector<Row> rows = {
         {true, "SOLDIER", "x3", "+300"}, {true, "FIGHTER", "x1", "+200"}, {false, "", "", ""}};
     for (int k = 0; k < 3; ++k) {
-        fp::GameObject* row = at(hud_->successViewTask, {4 + k});
+        fp::GameObject* row = at(hud_->successViewTask, {hud::success_view_task::firstRow + k});
         const Row& r = rows[static_cast<size_t>(k)];
         EXPECT_EQ(shown(row), r.shown) << "row " << k;
         if (!r.shown) continue;
@@ -461,7 +461,7 @@ TEST_F(HudResultTest, DailyMissionWinListsTheKindsKilled) {
         EXPECT_EQ(textAt(at(row, {1})), r.money);
     }
     // The mission's buttons show as laid out; the group points count as on every result.
-    EXPECT_TRUE(shown(at(hud_->successViewTask, {11})));
+    EXPECT_TRUE(shown(at(hud_->successViewTask, hud::success_view_task::nextButton)));
     EXPECT_EQ(gd().curGroupNum, 5);
 }
 
@@ -501,7 +501,7 @@ TEST_P(HudDoubleTest, TheDoubleRewardVideoMultipliesTheLevelsMoney) {
     gd().headShootTimes = 2;
     end(EmployeeState::Ending);
     wait(3.5);
-    fp::GameObject* button = at(plain(10), {0});
+    fp::GameObject* button = plain(hud::result_view_new::doubleButton);
     ASSERT_TRUE(shown(button));
     fp::Animator* bar = hud_->multipleAni.get();
     ASSERT_NE(bar, nullptr);
@@ -608,8 +608,8 @@ TEST_P(HudLeaveTest, LeavingShowsAnInterstitialFromLevelFourOnAndGoesToTheHallOr
     gd().perfectTimes = 3;
     ads_->clear();
     ads_->deferCallbacks = true;
-    fp::GameObject* buttons[] = {plain(18), at(hud_->failView, {4, 2}), at(hud_->failView, {4, 3}),
-                                 at(hud_->failView, {3})};
+    fp::GameObject* buttons[] = {plain(hud::result_view_new::nextButton), at(hud_->failView, hud::fail_view::reviveRestartButton), at(hud_->failView, hud::fail_view::strengthenButton),
+                                 at(hud_->failView, hud::fail_view::restartButton)};
     hud::show(buttons[c.button], true);
     click(buttons[c.button]);
     EXPECT_EQ(played(UICtr::kClipButton), 1);
@@ -648,7 +648,7 @@ TEST_F(HudResultTest, ALostDailyMissionLeavesForTheHallFromItsOwnView) {
     gd().curLevelNum = 9;
     end(EmployeeState::Death);
     ASSERT_TRUE(shown(hud_->failedViewTask.get()));
-    click(at(hud_->failedViewTask, {2, 1}));
+    click(at(hud_->failedViewTask, hud::failed_view_task::restartButton));
     EXPECT_TRUE(calls("showInterstitial").empty());  // the restart button never shows an advert
     runtime_.runFrame();
     EXPECT_EQ(sceneLoaded(), "Hall");
@@ -658,7 +658,7 @@ TEST_F(HudResultTest, AVideoAnsweredAfterTheHudIsGoneChangesNothing) {
     ads_->rewardedReady = true;
     ads_->deferCallbacks = true;
     end(EmployeeState::Death);
-    click(at(hud_->failView, {4, 1}));
+    click(at(hud_->failView, hud::fail_view::reviveButton));
     runtime_.world().destroy(hudObject_);
     runtime_.runFrame();
     EXPECT_EQ(ads_->deliverPending(true), 1u);

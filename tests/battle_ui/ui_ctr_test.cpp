@@ -8,7 +8,7 @@
 #include "battle_ui/buff_info.h"
 #include "battle/lv_configurations.h"
 #include "battle_ui/hud_fixture.h"
-#include "platform/ui_button.h"
+#include "platform/ui/ui_button.h"
 #include "scenes/scene_controller.h"
 #include "state/default_data.h"
 #include "ui_common/typewriter_effect.h"
@@ -104,7 +104,7 @@ TEST_F(HudTest, TheTemplateHoldsEveryElementTheHudUses) {
 
 TEST_F(HudTest, AHudMissingItsElementsSaysWhichOnceAndKeepsGoing) {
     hud_->gameView = nullptr;
-    runtime_.world().destroy(at(hud_->resultView, {4, 0})->getComponent<fp::Image>());
+    runtime_.world().destroy(at(hud_->resultView, hud::result_view::progressFill)->getComponent<fp::Image>());
     initHud();
     hud_->onceKill();
     hud_->onceShoot(1);
@@ -137,9 +137,9 @@ TEST_F(HudTest, TheFiringPostSetsTheHudUpWhenItStarts) {
     runtime_.runFrame();
     EXPECT_EQ(hud_->player.get(), fire_);
     EXPECT_FALSE(logged("hud:")) << joined(logLines_);
-    EXPECT_EQ(textAt(at(hud_->gameView, {5})), "Level 1");
-    EXPECT_EQ(textAt(at(hud_->gameView, {0, 1, 1})), UICtr::killCounterText(0, 2));
-    EXPECT_FALSE(shown(at(hud_->gameView, {4})));
+    EXPECT_EQ(textAt(at(hud_->gameView, hud::game_view::levelTitle)), "Level 1");
+    EXPECT_EQ(textAt(at(hud_->gameView, hud::game_view::killCounterText)), UICtr::killCounterText(0, 2));
+    EXPECT_FALSE(shown(at(hud_->gameView, hud::game_view::waveIndicator)));
     EXPECT_FALSE(shown(hud_->gameView.get()));
     EXPECT_FALSE(shown(hud_->clockNode.get()));
     // The approach ends: the hint shows, the game view opens.
@@ -163,7 +163,7 @@ TEST_P(HudWaveIndicatorTest, ShowsTheVariantOfTheLevelsWaveCount) {
     const WaveCase c = GetParam();
     fire_->curLvConfing = std::vector<int32_t>(static_cast<size_t>(c.waves), 2);
     initHud();
-    fp::GameObject* indicator = at(hud_->gameView, {4});
+    fp::GameObject* indicator = at(hud_->gameView, hud::game_view::waveIndicator);
     EXPECT_EQ(shown(indicator), c.indicatorShown);
     for (int i = 1; i < indicator->transform().childCount(); ++i)
         EXPECT_EQ(shown(at(hud_->gameView, {4, i})), i == c.variant) << "variant " << i;
@@ -222,14 +222,14 @@ TEST_F(HudTest, TitleTargetClockAndRailBarFollowTheKindOfLevel) {
         fire_->isParkourLevel = c.rail;
         fire_->targetText = c.target;
         hud_->init();
-        EXPECT_EQ(textAt(at(hud_->gameView, {5})), c.title);
-        EXPECT_EQ(shown(at(hud_->gameView, {5})), c.titleShown);
+        EXPECT_EQ(textAt(at(hud_->gameView, hud::game_view::levelTitle)), c.title);
+        EXPECT_EQ(shown(at(hud_->gameView, hud::game_view::levelTitle)), c.titleShown);
         EXPECT_EQ(shown(hud_->parkourNode.get()), c.railShown);
         EXPECT_EQ(shown(hud_->clockNode.get()), c.clockShown);
-        EXPECT_EQ(shown(at(hud_->gameView, {11})), c.targetLineShown);
+        EXPECT_EQ(shown(at(hud_->gameView, hud::game_view::targetLine)), c.targetLineShown);
         EXPECT_EQ(shown(hud_->clockNode.get()) && shown(at(hud_->clockNode, {1})), c.clockTargetShown);
         if (c.targetLineShown) {
-            EXPECT_EQ(textAt(at(hud_->gameView, {11})), c.target);
+            EXPECT_EQ(textAt(at(hud_->gameView, hud::game_view::targetLine)), c.target);
         }
         if (c.clockTargetShown) {
             EXPECT_EQ(textAt(at(hud_->clockNode, {1})), c.target);
@@ -250,14 +250,14 @@ TEST_F(HudTest, SkipButtonOnlyOnTheNextAttemptOfALostCampaignLevel) {
 }
 
 TEST_F(HudTest, TipsTextComesFromTheLoopLevelsConfiguration) {
-    const std::string laidOut = textAt(at(hud_->taskTipsView, {1}));
+    const std::string laidOut = textAt(at(hud_->taskTipsView, hud::task_tips_view::tipText));
     initHud();
-    EXPECT_EQ(textAt(at(hud_->taskTipsView, {1})), laidOut);  // no tip: the layout's text stays
+    EXPECT_EQ(textAt(at(hud_->taskTipsView, hud::task_tips_view::tipText)), laidOut);  // no tip: the layout's text stays
     auto* loop = post_->addComponent<LvConfigurations>();
     loop->guideText = "Sink the boats first";
     fire_->lvconfigs = loop;
     hud_->init();
-    EXPECT_EQ(textAt(at(hud_->taskTipsView, {1})), "Sink the boats first");
+    EXPECT_EQ(textAt(at(hud_->taskTipsView, hud::task_tips_view::tipText)), "Sink the boats first");
 }
 
 // ---- Kills, shots, health, clock ----
@@ -265,7 +265,7 @@ TEST_F(HudTest, TipsTextComesFromTheLoopLevelsConfiguration) {
 TEST_F(HudTest, KillsCountUpToTheQuotaAndTheNextWaveStartsAgain) {
     fire_->quantityToKill = 2;
     initHud();
-    fp::GameObject* counter = at(hud_->gameView, {0, 1});
+    fp::GameObject* counter = at(hud_->gameView, hud::game_view::killCounter);
     EXPECT_EQ(textAt(at(counter, {1})), UICtr::killCounterText(0, 2));
     hud_->onceKill();
     EXPECT_EQ(stateOf(counter), "mubiao");
@@ -286,7 +286,7 @@ TEST_F(HudTest, FirstTouchShowsTheAllowanceAndEachShotCountsDown) {
     hud_->showFingerView(true);
     hud_->showFingerView(false);
     fp::GameObject* label = hud_->numBulletLabel.get();
-    EXPECT_TRUE(shown(at(hud_->gameView, {6})));
+    EXPECT_TRUE(shown(at(hud_->gameView, hud::game_view::bulletPanel)));
     EXPECT_EQ(textAt(label), "X10");
     struct Case {
         int32_t fired;
@@ -303,9 +303,9 @@ TEST_F(HudTest, FirstTouchShowsTheAllowanceAndEachShotCountsDown) {
 TEST_F(HudTest, UnlimitedShotsHideTheBulletPanel) {
     fire_->numWave = 0;
     initHud();
-    hud::show(at(hud_->gameView, {6}), true);
+    hud::show(at(hud_->gameView, hud::game_view::bulletPanel), true);
     hud_->refreshBulletNum();
-    EXPECT_FALSE(shown(at(hud_->gameView, {6})));
+    EXPECT_FALSE(shown(at(hud_->gameView, hud::game_view::bulletPanel)));
 }
 
 TEST_F(HudTest, DamageOverlaysGrowAsHealthFalls) {
@@ -629,7 +629,7 @@ TEST_F(HudMissileTest, WithoutMissilesTheOfferDialogShowsThreeTimesThenTheVideoC
     for (int i = 1; i <= UICtr::kMissileDialogShowings; ++i) {
         press();
         EXPECT_TRUE(shown(hud_->missileVideoView.get()));
-        EXPECT_TRUE(shown(at(hud_->missileVideoView, {3})));
+        EXPECT_TRUE(shown(at(hud_->missileVideoView, hud::missile_video_view::videoButton)));
         EXPECT_EQ(gd().missilePopUpTimes, i);
         EXPECT_EQ(prefs_->getInt(UICtr::kMissilePopUpKey, 0), i);
         hud_->missileVideoClick(false);
@@ -672,10 +672,10 @@ TEST_P(HudMissileVideoTest, TheDialogsVideoGivesOneMissile) {
     press();
     ASSERT_TRUE(shown(hud_->missileVideoView.get()));
     // The dialog's video button is wired in the template.
-    at(hud_->missileVideoView, {3})->getComponent<fp::Button>()->click();
+    at(hud_->missileVideoView, hud::missile_video_view::videoButton)->getComponent<fp::Button>()->click();
     EXPECT_EQ(gd().homingMissileTimes, c.missilesAfter);
     EXPECT_EQ(shown(hud_->missileVideoView.get()), c.dialogOpen);
-    EXPECT_EQ(shown(at(hud_->missileVideoView, {3})), c.videoButtonShown);
+    EXPECT_EQ(shown(at(hud_->missileVideoView, hud::missile_video_view::videoButton)), c.videoButtonShown);
     EXPECT_EQ(toasts(), c.toasts);
     EXPECT_EQ(played(UICtr::kClipRefused), c.refusedSounds);
     EXPECT_EQ(calls("showRewardedVideo").size(), c.ready ? 1u : 0u);

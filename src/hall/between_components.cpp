@@ -1,0 +1,22 @@
+#include "hall/between_components.h"
+
+#include "battle_ui/buff_choose_view.h"
+#include "battle_ui/buff_item.h"
+#include "battle_ui/treasure_box.h"
+#include "hall/build_cube_ctr.h"
+#include "hall/building_ctr.h"
+#include "hall/group_ctr.h"
+#include "platform/core/component.h"
+
+namespace firepost {
+
+void registerBetweenComponents() {
+    fp::registerComponent<GroupCtr>();
+    fp::registerComponent<BuildingCtr>();
+    fp::registerComponent<BuildCubeCtr>();
+    fp::registerComponent<BuffChooseView>();
+    fp::registerComponent<BuffItem>();
+    fp::registerComponent<TreasureBox>();
+}
+
+}  // namespace firepost
