@@ -3,7 +3,10 @@
 #include <csignal>
 #include <cstdio>
 
+#include "between_trace_lines.h"
 #include "desktop_debug_plugin.h"
+#include "hall/hall_trace.h"
+#include "ui_dump.h"
 #include "platform/os/data_dir.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
@@ -101,6 +104,8 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         app.bot_ = std::make_unique<LevelBot>(
             *options.autoplay, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); },
             [self = &app] { self->quit(); });
+        app.bot_->setTournament(options.botTournament);
+        app.bot_->setBuysUpgrades(options.botUpgrade);
     }
     auto& scenes = rt.system<fp::SceneManager>();
     GameApp* self = &app;
@@ -128,7 +133,12 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         if (self->bot_) self->bot_->onResult(win);
     };
 
+    installBetweenTraceLines([self](const std::string& line) { self->trace(line); });
     if (options.trace) {
+        HallTrace::instance().onHallStarted = [self] { self->trace("hall"); };
+        HallTrace::instance().onUpgrade = [self](int32_t index, int32_t level) {
+            self->trace("upgrade " + std::to_string(index) + " " + std::to_string(level));
+        };
         GameData::instance().GameState.setChangeHook(
             [self](EmployeeState, EmployeeState now) { self->trace(std::string("state ") + employeeStateName(now)); });
     }
@@ -182,6 +192,10 @@ int GameApp::run() {
     if (options_.stateHash) {
         std::printf("state-hash %s after frame %lld\n", hashText(stateHash()).c_str(),
                     static_cast<long long>(framesRun_));
+        std::fflush(stdout);
+    }
+    if (options_.dumpUi) {
+        for (const std::string& line : dumpUi(runtime_->world())) std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
     return finish();

@@ -6,6 +6,7 @@
 #include "battle_ui/between_trace.h"
 #include "battle_ui/buff_item.h"
 #include "battle_ui/hud_layout.h"
+#include "hall/hall_link.h"
 #include "platform/base/log.h"
 #include "platform/core/random.h"
 #include "platform/core/runtime.h"
@@ -84,6 +85,11 @@ void BuffChooseView::refreshItemState() {
     if (fp::Text* t = moneyText.get()) t->setText(Helper::NumFormat(GameData::instance().myMoneyNum, 1).value_or(""));
     for (const auto& item : mItems)
         if (BuffItem* card = item.get()) card->refreshView();
+}
+
+void BuffChooseView::startBattle() {
+    gameObject().setActive(false);
+    hall_link::PlayClick();
 }
 
 void BuffChooseView::showTextGuide() { hud::show(guideText, true); }

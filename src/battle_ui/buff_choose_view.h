@@ -73,8 +73,15 @@ public:
         v("thirdLv", thirdLv);
     }
 
+    static void describeInvokables(fp::InvokeTable<BuffChooseView>& t) {
+        t.add<&BuffChooseView::startBattle>("startBattle");
+    }
+
     void awake() override;
     void start() override;
+
+    /// The panel's way on: closes the offer and starts the level through the hall.
+    void startBattle();
 
     /// Redraws the money and all three cards.
     void refreshItemState();

@@ -9,6 +9,8 @@ namespace firepost::hall_link {
 
 /// Plays clip `index` of the hall's sound table on its audio source.
 void playClip(int32_t index);
+/// `UIManager.PlayClick()`: starts the next level.
+void PlayClick();
 /// `UIManager.TabClick(tab)`.
 void TabClick(int32_t tab);
 /// `UIManager.refreshstrengthButton(isShow)`.

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string_view>
 
+#include "battle_ui/between_trace.h"
 #include "platform/base/log.h"
 #include "platform/core/random.h"
 #include "state/game_data.h"
@@ -136,6 +137,7 @@ bool RaceRules::refreshNpcList(GameData& gd, int32_t delatLevel, int64_t now) {
     std::sort(values.begin(), values.end(), std::greater<>());
     std::vector<bool> taken(values.size(), false);
     bool improved = false;
+    const int32_t rankBefore = gd.mCurRaceRank;
     for (size_t k = 1; k <= values.size(); ++k) {
         if (values[k - 1] != d || static_cast<int32_t>(k) < gd.raceMaxRank) continue;
         improved = gd.GameState == EmployeeState::Ending && static_cast<int32_t>(k) < gd.mCurRaceRank;
@@ -144,6 +146,7 @@ bool RaceRules::refreshNpcList(GameData& gd, int32_t delatLevel, int64_t now) {
         break;
     }
     fp::logDebug("Tournament: player rank " + std::to_string(gd.mCurRaceRank));
+    if (gd.mCurRaceRank != rankBefore) BetweenTrace::raceRank(gd.mCurRaceRank);
     for (npcInfo* rival : gd.npcs) {
         for (size_t k = 0; k < values.size(); ++k) {
             if (taken[k] || values[k] != rival->curLv) continue;

@@ -4,6 +4,7 @@
 #include "battle_ui/battle_ui_components.h"
 #include "enemies/enemy_components.h"
 #include "hall/between_components.h"
+#include "hall/hall_components.h"
 #include "platform/core/component.h"
 #include "platform/engine/engine_components.h"
 #include "scenes/clear_scene_data.h"
@@ -23,6 +24,7 @@ void registerGameComponents() {
     registerBattleUiComponents();
     registerWeaponComponents();
     registerUiCommonComponents();
+    registerHallComponents();
     registerEnemyComponents();
     registerBetweenComponents();
 }

@@ -68,8 +68,12 @@ TEST(Startup, StoredLevelChoosesTheFirstScene) {
         fp::test::TempDir dir;
         storeInt(dir, "CurLevel", c.level);
         GameRun run = startGame(dir, 20);
-        ASSERT_EQ(run.trace.size(), 2u) << c.level;
-        EXPECT_EQ(run.trace[1], c.scene) << c.level;
+        // Scene loads only: the hall adds its own line once it has started.
+        std::vector<std::string> scenes;
+        for (const std::string& line : run.trace)
+            if (line.starts_with("scene ")) scenes.push_back(line);
+        ASSERT_EQ(scenes.size(), 2u) << c.level;
+        EXPECT_EQ(scenes[1], c.scene) << c.level;
     }
 }
 

@@ -12,6 +12,7 @@
 #include "battle_ui/hud_layout.h"
 #include "platform/core/runtime.h"
 #include "platform/content/scene_manager.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_event.h"
 #include "platform/ui/ui_text.h"
 #include "platform/os/wall_clock.h"
@@ -67,10 +68,15 @@ protected:
         const fp::Text* t = hud::textOf(o);
         return t ? t->text() : "<no text>";
     }
-    /// Clicks, presses or releases a widget bound through its relay, as the pointer would.
+    /// Clicks a button, or a widget bound through its relay, as the pointer would.
     static void click(fp::GameObject* o) {
-        ClickListern* relay = o ? o->getComponent<ClickListern>() : nullptr;
-        ASSERT_NE(relay, nullptr);
+        ASSERT_NE(o, nullptr);
+        if (auto* button = o->getComponent<fp::Button>()) {
+            button->click();
+            return;
+        }
+        ClickListern* relay = o->getComponent<ClickListern>();
+        ASSERT_NE(relay, nullptr) << o->name() << " is neither a button nor bound through a relay";
         relay->onPointerClick(fp::PointerEventData{});
     }
     bool logged(std::string_view part) const {
