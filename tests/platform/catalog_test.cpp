@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Primitives, MeshShapes,
                          ::testing::Values(ShapeCase{"box", {1, 2, 3}}, ShapeCase{"sphere", {1, 1, 1}},
                                            ShapeCase{"sphere", {2, 0.5f, 1}}, ShapeCase{"capsule", {0.5f, 2, 0.5f}},
                                            ShapeCase{"cylinder", {1, 3, 1}}, ShapeCase{"cone", {2, 1, 2}}),
-                         [](const auto& info) { return std::string(info.param.shape) + std::to_string(info.index); });
+                         [](const auto& c) { return std::string(c.param.shape) + std::to_string(c.index); });
 
 TEST(MeshModel, PartsKeepTheirOwnColourOrTakeTheMaterials) {
     fp::MeshModel model;
