@@ -9,7 +9,7 @@ build=build/fuzz
 jobs="${FUZZ_BUILD_JOBS:-$(nproc)}"
 
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g -O1"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
   -DFIREPOST_FUZZ=ON -DFIREPOST_BUILD_TESTS=OFF -DFIREPOST_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$jobs" --target fuzz_content fuzz_script

@@ -291,29 +291,73 @@ void TreeLoader::applyOverrides(GameObject& instance, const json& list, const st
     }
 }
 
-GameObject* TreeLoader::walk(std::string_view path, GameObject* from, const GameObject* floor, std::string& why) const {
-    // `at` null means "above the file's roots".
-    GameObject* at = from;
+namespace {
+
+// The first check of a path: not empty, no empty steps, and a leading '/' only outside an instance. Strips the
+// '/' and sets `fromRoots` when the path starts above the file's roots.
+bool checkPathShape(std::string_view& path, const GameObject* floor, bool& fromRoots, std::string& why) {
+    fromRoots = false;
     if (path.empty()) {
         why = "the path is empty";
-        return nullptr;
+        return false;
     }
     if (path.front() == '/') {
         if (floor) {
             why = "a path here is relative to the instance; it cannot start with '/'";
-            return nullptr;
+            return false;
         }
-        at = nullptr;
+        fromRoots = true;
         path.remove_prefix(1);
         if (path.empty()) {
             why = "'/' alone names no object; write '/<root name>'";
-            return nullptr;
+            return false;
         }
     }
     if (path.find("//") != std::string_view::npos || path.back() == '/') {
         why = "the path has an empty step ('//' or a trailing '/')";
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+// One step down from `at` (null: the file's roots `tops`) by name or by "[index]"; null with `why` set when
+// there is no such object.
+GameObject* stepDown(GameObject* at, std::string_view seg, const std::vector<GameObject*>& tops, std::string& why) {
+    size_t index = 0;
+    const bool byIndex = parseIndexSegment(seg, index);
+    GameObject* next = nullptr;
+    if (!at) {
+        if (byIndex) {
+            if (index < tops.size()) next = tops[index];
+        } else {
+            auto named = std::find_if(tops.begin(), tops.end(), [&](GameObject* r) { return r->name() == seg; });
+            if (named != tops.end()) next = *named;
+        }
+    } else if (byIndex) {
+        if (Transform* t = at->transform().getChild(static_cast<int>(std::min<size_t>(index, 1u << 30))))
+            next = &t->gameObject();
+    } else {
+        for (Transform* t : at->transform().children())
+            if (t->gameObject().name() == seg) {
+                next = &t->gameObject();
+                break;
+            }
+    }
+    if (next) return next;
+    std::string number(byIndex ? seg.substr(1, seg.size() - 2) : std::string_view{});
+    if (!at) why = byIndex ? "the file has no root number " + number : "no root of the file is named '" + std::string(seg) + "'";
+    else why = byIndex ? "'" + at->name() + "' has no child number " + number
+                       : "'" + at->name() + "' has no child named '" + std::string(seg) + "'";
+    return nullptr;
+}
+
+}  // namespace
+
+GameObject* TreeLoader::walk(std::string_view path, GameObject* from, const GameObject* floor, std::string& why) const {
+    bool fromRoots = false;
+    if (!checkPathShape(path, floor, fromRoots, why)) return nullptr;
+    // `at` null means "above the file's roots".
+    GameObject* at = fromRoots ? nullptr : from;
     while (true) {
         size_t slash = path.find('/');
         std::string_view seg = path.substr(0, slash);
@@ -325,39 +369,8 @@ GameObject* TreeLoader::walk(std::string_view path, GameObject* from, const Game
             Transform* parent = at->transform().parent();
             at = parent ? &parent->gameObject() : nullptr;
         } else if (seg != ".") {
-            size_t index = 0;
-            bool byIndex = parseIndexSegment(seg, index);
-            GameObject* next = nullptr;
-            if (!at) {
-                std::vector<GameObject*> tops = roots();
-                if (byIndex) {
-                    if (index < tops.size()) next = tops[index];
-                } else {
-                    for (GameObject* r : tops)
-                        if (r->name() == seg) {
-                            next = r;
-                            break;
-                        }
-                }
-            } else if (byIndex) {
-                if (Transform* t = at->transform().getChild(static_cast<int>(std::min<size_t>(index, 1u << 30))))
-                    next = &t->gameObject();
-            } else {
-                for (Transform* t : at->transform().children())
-                    if (t->gameObject().name() == seg) {
-                        next = &t->gameObject();
-                        break;
-                    }
-            }
-            if (!next) {
-                std::string number(byIndex ? seg.substr(1, seg.size() - 2) : std::string_view{});
-                if (!at) why = byIndex ? "the file has no root number " + number
-                                       : "no root of the file is named '" + std::string(seg) + "'";
-                else why = byIndex ? "'" + at->name() + "' has no child number " + number
-                                   : "'" + at->name() + "' has no child named '" + std::string(seg) + "'";
-                return nullptr;
-            }
-            at = next;
+            at = stepDown(at, seg, at ? std::vector<GameObject*>{} : roots(), why);
+            if (!at) return nullptr;
         }
         if (slash == std::string_view::npos) break;
         path.remove_prefix(slash + 1);
