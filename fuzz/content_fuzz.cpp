@@ -1,6 +1,10 @@
 // Feeds arbitrary bytes to the content reader and the scene builder, as if they were a scene file of the
 // shipped content folder (whose templates and catalogues the input may name). Whatever is wrong with the
 // input, nothing may crash, hang or leak.
+//
+// Only the engine's components are registered: clang 14 cannot build some of the game's coroutine code with
+// the sanitizers ("cannot represent a difference across sections"), and the loader's walk, references,
+// templates and field codecs are the engine's either way. The game's types read as unknown components.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -13,13 +17,13 @@
 #include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
 #include "platform/core/world.h"
-#include "scenes/game_components.h"
+#include "platform/engine/engine_components.h"
 
 namespace {
 
 fp::Runtime& runtime() {
     static fp::Runtime* rt = [] {
-        firepost::registerGameComponents();
+        fp::registerEngineComponents();
         fp::RuntimeConfig config;
         config.contentDir = FIREPOST_CONTENT_DIR;
         auto* made = new fp::Runtime(config);

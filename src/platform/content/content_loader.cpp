@@ -84,13 +84,25 @@ std::string contentMessage(std::string_view file, std::string_view where, std::s
     return out;
 }
 
+std::string objectPath(const GameObject& object) {
+    std::string path = object.name();
+    for (const Transform* up = object.transform().parent(); up; up = up->parent())
+        path = up->gameObject().name() + "/" + path;
+    return path;
+}
+
 TreeLoader::TreeLoader(ContentLibrary& library, std::string file)
     : library_(library), world_(library.world()), file_(std::move(file)) {}
 
 void TreeLoader::error(const std::string& where, const std::string& message) {
     ++errors_;
     std::string text = message;
-    if (!componentName_.empty()) text += " (component " + componentName_ + ")";
+    if (!componentName_.empty()) {
+        text += " (component " + componentName_;
+        // Name the object too: a pointer into a long file is hard to follow by eye.
+        if (const auto* on = static_cast<const GameObject*>(world_.resolve(referrer_))) text += " of '" + objectPath(*on) + "'";
+        text += ")";
+    }
     library_.reportFileError(file_, contentMessage(file_, where, text));
 }
 
@@ -149,6 +161,7 @@ GameObject* TreeLoader::build(const json& desc, const std::string& pointer, Tran
         object = asPrototype && !parent ? world_.createPrototype(name) : world_.createConstructing(name, parent);
     }
     if (!parent) roots_.push_back(object->handle());
+    pointers_[object] = pointer;
     applyProperties(*object, desc, pointer);
     if (auto it = desc.find("components"); it != desc.end()) addComponents(*object, *it, child(pointer, "components"));
     if (auto it = desc.find("children"); it != desc.end()) {
@@ -394,6 +407,7 @@ bool TreeLoader::finish() {
     for (Deferred& d : deferred_) {
         if (d.value.is_null()) continue;
         componentName_ = d.component;
+        referrer_ = d.referrer;
         if (!d.value.is_string()) {
             error(d.where, "expected a reference (\"#anchor\", \"/Root/Child\" or a path from this object such as "
                            "\"Child\" or \"../Sibling\"), or null; got " + quoteJson(d.value));
@@ -431,6 +445,7 @@ bool TreeLoader::finish() {
         *d.target = found->handle();
     }
     componentName_.clear();
+    referrer_ = {};
     deferred_.clear();
     return errors_ == 0;
 }
