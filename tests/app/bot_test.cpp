@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/game_run.h"
 #include "game_app.h"
 #include "support/temp_dir.h"
 
@@ -42,14 +43,11 @@ BotRun playWithBot(std::optional<int32_t> level, int results = 1) {
     o.frames = 60 * 120;
     BotRun run;
     {
-        auto created = GameApp::create(o);
-        if (!created.app) {
-            run.error = created.error;
-            run.exitCode = created.exitCode;
-            return run;
-        }
-        created.app->setTraceSink([&](const std::string& line) { run.trace.push_back(line); });
-        run.exitCode = created.app->run();
+        firepost::testing::GameRun played = firepost::testing::runGame(o);
+        run.trace = std::move(played.trace);
+        run.exitCode = played.exitCode;
+        run.error = std::move(played.error);
+        if (!run.error.empty()) return run;
     }
     std::ifstream in(dir / "analytics.jsonl");
     for (std::string line; std::getline(in, line);) run.calls.push_back(nlohmann::json::parse(line));
