@@ -6,6 +6,7 @@
 
 #include "battle/fire_ctr.h"
 #include "battle/veltrac_tools.h"
+#include "enemies/hud_point.h"
 #include "battle_ui/ui_ctr.h"
 #include "platform/core/camera.h"
 #include "platform/base/log.h"
@@ -431,19 +432,7 @@ void NpcCtr::createBar() {
                      "' needs images at bar children 0 (trailing fill) and 1 (main fill)");
 }
 
-fp::Vec3 NpcCtr::getUIPos() const {
-    const fp::GameObject* anchor = targetNode.get();
-    const fp::Camera* camera = fp::Camera::main();
-    const FireCtr* post = driver();
-    const UICtr* hud = post ? post->UI_2d.get() : nullptr;
-    fp::Canvas* canvas = hud ? fp::ui_layout::rootCanvasOf(hud->gameObject()) : nullptr;
-    if (!anchor || !camera || !canvas) return fp::Vec3(0, 0, 0);
-    const fp::Vec3 s = camera->worldToScreenPoint(anchor->transform().position());
-    const fp::Vec2 size = canvas->size();
-    const fp::Screen& screen = fp::Screen::current();
-    return fp::Vec3(s.x * size.x / static_cast<float>(screen.width()) - size.x / 2,
-                    s.y * size.y / static_cast<float>(screen.height()) - size.y / 2, s.z);
-}
+fp::Vec3 NpcCtr::getUIPos() const { return hudPointOf(targetNode.get(), driver()); }
 
 void NpcCtr::placeBar() {
     fp::GameObject* bar = bloodUI.get();
