@@ -84,10 +84,10 @@ TEST(HallLoop, WithUpgradesTheBotSpendsOnTheNextWeaponBeforePlaying) {
     const auto hall = std::find(run.trace.begin(), run.trace.end(), "hall");
     const auto first = std::find(run.trace.begin(), run.trace.end(), "upgrade 1 2");
     EXPECT_TRUE(hall < first) << ::testing::PrintToString(run.trace);
-    // Then the bonus offer before level 4 takes the first card the 700 left can pay, if any.
-    const int32_t afterUpgrades = 2000 - 500 - 800;
-    EXPECT_LE(run.money, afterUpgrades);
+    // 700 left after the upgrades (a third one, 1100, never came); the bonus offer before level 4 may take one
+    // card of it, and the won level pays its kills on top.
     EXPECT_GE(run.money, 0);
+    EXPECT_TRUE(has(run.trace, "result win 4")) << ::testing::PrintToString(run.trace);
 }
 
 }  // namespace
