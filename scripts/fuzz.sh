@@ -26,7 +26,7 @@ for target in content script; do
   log="$build/findings/$target.log"
   echo "fuzz: $target for ${seconds}s" >&2
   # -max_len 1 MiB so that depth limits are within reach; leaks are findings too.
-  if ! "$build/fuzz_$target" "$corpus/$target" -dict="fuzz/$target.dict" -max_len=1048576 \
+  if ! "$build/fuzz/fuzz_$target" "$corpus/$target" -dict="fuzz/$target.dict" -max_len=1048576 \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$build/findings/$target-" \
       -print_final_stats=1 >"$log" 2>&1; then
     echo "fuzz: $target found a problem; see $log and $build/findings/" >&2

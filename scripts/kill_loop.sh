@@ -4,7 +4,8 @@
 #   first-start: a fresh data folder each time, killed within its first 40 ms (while the store is made);
 #                the next start must open the store and play.
 #   bot:         one data folder; the bot plays levels and is killed after 0 to 1.5 s; the store must open,
-#                and the stored level and money must never go backwards.
+#                and the stored level and count of starts must never go backwards (money may: the bot spends
+#                it in the hall).
 # Uses the release build (./test or scripts/setup.sh release builds it). Exit 1 on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -55,7 +56,7 @@ first_starts() {
 }
 
 bot_runs() {
-  local n="$1" i dir="$work/bot" level=1 money=0
+  local n="$1" i dir="$work/bot" level=1 sessions=0
   mkdir -p "$dir"
   for ((i = 1; i <= n; i++)); do
     "$game" --headless --data-dir "$dir" --autoplay 1000 --frames 10000000 >/dev/null 2>&1 &
@@ -63,17 +64,17 @@ bot_runs() {
     sleep_ms_long "$(random_ms 1500)"
     kill -KILL "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    local now_level now_money
+    local now_level now_sessions
     now_level="$(stored "$dir" CurLevel 1)" || return 1
-    now_money="$(stored "$dir" MoneyNumTotal 2000)" || return 1
-    if ((now_level < level || now_money < money)); then
-      echo "kill loop: kill $i went backwards: level $level -> $now_level, money $money -> $now_money" >&2
+    now_sessions="$(stored "$dir" SESSION_NUMBER 0)" || return 1
+    if ((now_level < level || now_sessions < sessions)); then
+      echo "kill loop: kill $i went backwards: level $level -> $now_level, starts $sessions -> $now_sessions" >&2
       return 1
     fi
     level=$now_level
-    money=$now_money
+    sessions=$now_sessions
   done
-  echo "kill loop: $n kills during bot runs, the store always opened; reached level $level with $money money" >&2
+  echo "kill loop: $n kills during bot runs, the store always opened; reached level $level after $sessions starts" >&2
 }
 
 case "$mode" in

@@ -259,21 +259,22 @@ TEST(KillLoop, KillsDuringFirstStartsAndPlayLoseNothing) {
         ASSERT_EQ(next.exitCode, 0) << "after kill " << i << ": " << next.error;
         EXPECT_GE(storedInt(dir, "SESSION_NUMBER"), 1);
     }
+    // The bot spends money in the hall, so money may fall; the level and the count of starts never may.
     fp::test::TempDir dir;
-    int level = 1, money = 2000;
+    int level = 1, sessions = 0;
     for (int i = 0; i < 12; ++i) {
         runAndKill(dir, std::chrono::microseconds(random() % 800000), [](AppOptions& o) {
             o.autoplay = 1000;
             o.frames = 10000000;
         });
-        int nowLevel = storedInt(dir, "CurLevel"), nowMoney = storedInt(dir, "MoneyNumTotal");
+        int nowLevel = storedInt(dir, "CurLevel"), nowSessions = storedInt(dir, "SESSION_NUMBER");
         ASSERT_NE(nowLevel, -2) << "the store did not open after kill " << i;
         if (nowLevel == -1) nowLevel = 1;  // nothing stored yet
-        if (nowMoney == -1) nowMoney = 2000;
+        if (nowSessions == -1) nowSessions = 0;
         EXPECT_GE(nowLevel, level) << "kill " << i;
-        EXPECT_GE(nowMoney, money) << "kill " << i;
+        EXPECT_GE(nowSessions, sessions) << "kill " << i;
         level = nowLevel;
-        money = nowMoney;
+        sessions = nowSessions;
     }
 }
 
