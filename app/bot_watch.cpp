@@ -50,6 +50,14 @@ std::string battleEndCause(const FireCtr& post) {
     return "unknown";
 }
 
+std::string battleStats(const FireCtr& post, int level, bool win, double seconds) {
+    char text[200];
+    const double health = post.mTotalBlood > 0 ? post.mCurBlood / post.mTotalBlood : 0;
+    std::snprintf(text, sizeof text, "stats level=%d result=%s time=%.1f shots=%d allowance=%d damage=%d health=%.2f",
+                  level, win ? "win" : "lose", seconds, post.shootTimes, post.numWave, post.beAttackedTimes, health);
+    return text;
+}
+
 std::string stallCause(const FireCtr& post) {
     const int32_t wave = GameData::instance().curWaveNum;
     const size_t index = static_cast<size_t>(std::max(1, wave) - 1);

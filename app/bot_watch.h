@@ -12,6 +12,10 @@ class FireCtr;
 /// "time-up" (a daily mission's clock), "rail-end", "tenth-kill", "health", "shots", "hostage".
 std::string battleEndCause(const FireCtr& post);
 
+/// The numbers of a battle that just ended, for the balance report: "stats level=4 result=win time=41.2
+/// shots=130 allowance=0 damage=240 health=0.86" (time in seconds since its scene loaded, health the fraction left).
+std::string battleStats(const FireCtr& post, int level, bool win, double seconds);
+
 /// Why the current wave makes no progress, for a person: "wave 1: 3 of 4 killed; Ridge Rifleman (4) outside
 /// the aim limits". Names every live task target that cannot be hit and why.
 std::string stallCause(const FireCtr& post);

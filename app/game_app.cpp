@@ -125,6 +125,7 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     app.pendingLevelStart_ = options.level.has_value() && !options.scene;
     scenes.addSceneLoadedListener([self](const std::string& name) {
         self->trace("scene " + name);
+        self->sceneStart_ = self->runtime_->clock().unscaledTime();
         if (self->options_.daily && name == SceneController::LoadingSceneName) {
             // As the hall's daily-mission button does, for the mission asked for.
             const int32_t mission = *std::exchange(self->options_.daily, std::nullopt);
@@ -153,6 +154,9 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         auto posts = fp::Runtime::current().world().findComponents<FireCtr>(true);
         if (!posts.empty()) self->trace("end " + battleEndCause(*posts.front()));
         self->trace(std::string("result ") + (win ? "win " : "lose ") + std::to_string(level));
+        if (!posts.empty())
+            self->trace(battleStats(*posts.front(), level, win,
+                                    self->runtime_->clock().unscaledTime() - self->sceneStart_));
         if (self->bot_) self->bot_->onResult(win);
     };
 

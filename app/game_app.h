@@ -82,6 +82,8 @@ private:
     bool finished_ = false;
     // --level: the first arrival in the hall goes on into the level.
     bool pendingLevelStart_ = false;
+    // Unscaled clock time at which the current scene loaded (a battle's length for the trace's stats line).
+    double sceneStart_ = 0;
 };
 
 /// The whole program after option parsing: validation, or the game. Returns the exit code.

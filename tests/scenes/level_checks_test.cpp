@@ -39,6 +39,7 @@ struct Mistake {
     const char* name;
     std::function<void(json&)> edit;
     std::vector<std::string> fragments;  // each must appear in the validator's output
+    const char* scene = "lv1-2";
 };
 
 class LevelChecksTest : public ::testing::TestWithParam<Mistake> {
@@ -46,10 +47,10 @@ protected:
     static void SetUpTestSuite() { firepost::registerGameComponents(); }
 
     // Copies the shipped content, edits lv1-2 and validates the copy.
-    std::string validateEdited(const std::function<void(json&)>& edit, int& errors) {
+    std::string validateEdited(const std::function<void(json&)>& edit, int& errors, const std::string& name = "lv1-2") {
         const auto source = std::filesystem::path(FIREPOST_SOURCE_DIR) / "content";
         std::filesystem::copy(source, dir_.path(), std::filesystem::copy_options::recursive);
-        const auto file = dir_.path() / "scenes" / "lv1-2.json";
+        const auto file = dir_.path() / "scenes" / (name + ".json");
         json scene = json::parse(std::ifstream(file));
         edit(scene);
         std::ofstream(file) << scene.dump(1);
@@ -69,7 +70,7 @@ TEST_F(LevelChecksTest, TheShippedLevelPasses) {
 
 TEST_P(LevelChecksTest, NamesTheMistake) {
     int errors = 0;
-    const std::string out = validateEdited(GetParam().edit, errors);
+    const std::string out = validateEdited(GetParam().edit, errors, GetParam().scene);
     EXPECT_GE(errors, 1) << out;
     for (const std::string& f : GetParam().fragments) EXPECT_NE(out.find(f), std::string::npos) << f << "\n" << out;
 }
@@ -122,6 +123,25 @@ const Mistake kMistakes[] = {
     {"TargetOfAMissingWave",
      [](json& s) { unitFields(s, 6)["waveNeedShow"] = 3; },
      {"'Soldier (6)' belongs to wave 3, but the level has 2 wave(s)"}},
+    // Level 11 (the launcher): a hostage beside the vehicle would die in the blast that kills it.
+    {"HostageInALauncherBlast",
+     [](json& s) {
+         auto& units = rootNamed(s, "npcNode")["children"][0]["children"][0]["children"];
+         units.push_back({{"template", "Hostage"}, {"name", "Captive"}, {"position", {-1, 0, 50}}});
+     },
+     {"'ArmedVehicle (1)' stands within a launcher blast of hostage 'Captive'"},
+     "lv4-1"},
+    // A loop scene's rail variant: the rail ends at the tenth kill.
+    {"RailQuotaAboveTen",
+     [](json& s) {
+         rootNamed(s, "npcNode")["children"][0]["components"][0]["fields"]["levelConfig"] = json::array({12});
+     },
+     {"gatling variant: a rail level ends at the tenth kill, so its quota of 12 cannot be met"},
+     "lv7-1"},
+    {"MissingWeaponVariant",
+     [](json& s) { rootNamed(s, "npcNode")["children"].erase(2); },
+     {"the unit container has no child 2 for the launcher variant"},
+     "lv5-1"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designed, LevelChecksTest, ::testing::ValuesIn(kMistakes),

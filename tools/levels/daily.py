@@ -6,10 +6,10 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from prefabs import group, line, scene, scenery, spawner, unit, write  # noqa: E402
+from prefabs import line, scene, scenery, spawner, unit, write  # noqa: E402
 
 
-def squad(n, spread=3.0, template="Soldier"):
+def squad(n, spread=4.0, template="Soldier"):
     return [(template, [round((i - (n - 1) / 2) * spread, 1), round((i % 2) * 2.0, 1)]) for i in range(n)]
 
 
@@ -22,13 +22,11 @@ def mission(index, title, weapon_note, field, props, far=0, launcher=False):
     name = "DAILY MISSION #%d" % index
     z = 36 + far
     units = line("Soldier", 4, [-10, z], [10, z + 6])
-    if launcher:
-        # Blasts reach six metres: the hostage waits well clear of the crowd.
-        units += [unit("Hostage", [-22, z - 6], name="Hostage (1)")]
-    else:
-        units += [group("GangsterWithHostage", [-4, z + 14]), unit("Hostage", [-14, z + 4], name="Hostage (1)")]
+    # The hostages wait clear of the crowd (a blast reaches six metres, a gatling burst spreads): hitting one
+    # still ends the hunt.
+    units += [unit("Hostage", [-22, z - 6], name="Hostage (1)"), unit("Hostage", [22, z - 4], name="Hostage (2)")]
     units += [spawner("Spawner West", [-12, z + 20], squads=[squad(3), squad(4)],
-                      fields={"refreshType": 1, "refershNum": 4, "refreshTime": [6], "firstRefreshTime": 4}),
+                      fields={"refreshType": 2, "refershNum": 4, "refreshTime": [3], "firstRefreshTime": 4}),
               spawner("Spawner East", [12, z + 24], squads=[squad(3), squad(2)],
                       fields={"refreshType": 2, "refershNum": 4, "firstRefreshTime": 2})]
     units += field

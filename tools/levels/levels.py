@@ -61,8 +61,8 @@ LEVELS = [
     # Level 8: the sniper rifle: two far soldiers, a hostage beside one.
     {"name": "lv3-1", "level": 8, "nested": True, "limits": (-20, 20, -5, 20),
      "target": "KILL THE 2 FAR SOLDIERS", "guide": ["RELEASE YOUR FINGER TO FIRE THE RIFLE"],
-     "units": [unit("Soldier", [-6, 90]), unit("Soldier", [10, 105]),
-               unit("Hostage", [13, 105], name="Hostage", fields={"isTaskTarget": True})],
+     "units": [unit("Soldier", [-12, 90]), unit("Soldier", [14, 110]),
+               unit("Hostage", [17, 110], name="Hostage", fields={"isTaskTarget": True})],
      "config": {"DefaultNumBullets": 10},
      "scenery": [scenery("Ground", [0, 90]), scenery("WatchTower", [0, -0.6]), scenery("Hut", [-16, 110], 10),
                  scenery("Rock", [20, 90], -20)]},

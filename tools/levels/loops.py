@@ -118,7 +118,7 @@ PLACES = [
     ("lv7-5", "MOUNTAIN MONASTERY", [scenery("House", [0, 140]), scenery("Rock", [-24, 60], 10)]),
 ]
 
-RAILS = {"lv6-2": 8, "lv7-1": 10, "lv6-4": 8}
+RAILS = {"lv6-2": 8, "lv7-1": 8, "lv6-4": 8}
 
 
 def place(i, name, title, props):
