@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "battle_ui/hud_layout.h"
+#include "battle_ui/buff_choose_view.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_trace.h"
 #include "hall/intensify_view.h"
@@ -134,8 +135,7 @@ void UIManager::start() {
     // 9.
     refreshstrengthButton(false);
     // 10.
-    initmNpc();
-    refreshRaceBtn();
+    raceHallStart();
     // The debug panel is for testers only.
     show(hall::at(&gameObject(), hall::kDebugButton), DefaultData::isDebugMode || gd.isShowDebug);
     // 11.
@@ -268,6 +268,14 @@ void UIManager::PlayClick() {
     playClip(kClipPlay);
     GameData& gd = GameData::instance();
     gd.isTaskLevel = false;
+    // From level 4 on the bonus offer comes first; its own button presses play again to start the level.
+    fp::GameObject* offer = hall::at(&gameObject(), hall::kBuffChooseView);
+    auto* offerView = offer ? offer->getComponent<BuffChooseView>() : nullptr;
+    if (offerView && !offerShown_ && offerView->offersAt(gd)) {
+        offerShown_ = true;
+        offer->setActive(true);
+        return;
+    }
     fp::PrefStore& p = prefs();
     p.setInt("CurGroupNum", gd.curGroupNum);
     p.setInt("CurGroupIndex", gd.curGroupIndex);

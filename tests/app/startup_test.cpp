@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/game_run.h"
 #include "game_app.h"
 #include "platform/store/prefs_sqlite.h"
 #include "platform/content/scene_manager.h"
@@ -12,11 +13,7 @@ namespace {
 using firepost::AppOptions;
 using firepost::GameApp;
 
-struct GameRun {
-    std::vector<std::string> trace;
-    std::string error;
-    int exitCode = 0;
-};
+using firepost::testing::GameRun;
 
 // One process start with the given data folder: runs `frames` frames and collects the trace.
 GameRun startGame(const fp::test::TempDir& dir, int frames, std::function<void(AppOptions&)> tweak = {}) {
@@ -26,16 +23,7 @@ GameRun startGame(const fp::test::TempDir& dir, int frames, std::function<void(A
     o.dataDir = dir.path();
     o.frames = frames;
     if (tweak) tweak(o);
-    GameRun run;
-    auto created = GameApp::create(o);
-    if (!created.app) {
-        run.error = created.error;
-        run.exitCode = created.exitCode;
-        return run;
-    }
-    created.app->setTraceSink([&](const std::string& line) { run.trace.push_back(line); });
-    run.exitCode = created.app->run();
-    return run;
+    return firepost::testing::runGame(o);
 }
 
 void storeInt(const fp::test::TempDir& dir, const char* key, int value) {
