@@ -138,6 +138,8 @@ void UIManager::start() {
     raceHallStart();
     // The debug panel is for testers only.
     show(hall::at(&gameObject(), hall::kDebugButton), DefaultData::isDebugMode || gd.isShowDebug);
+    // The chest's draw after a won level; what it would offer belongs to the chest, so nothing here reads it.
+    if (gd.canShowTreasureChest) Helper::canShowChest(3);
     // 11.
     Helper::doReport("EnterLobby", true);
     HallTrace::hallStarted();

@@ -11,6 +11,7 @@
 #include "state/game_data.h"
 #include "weapons/bullet.h"
 #include "weapons/gun_ctr.h"
+#include "weapons/missile.h"
 #include "weapons/missile_test.h"
 #include "weapons/post_lookup.h"
 #include "weapons/spawn_template.h"
@@ -41,6 +42,17 @@ void handRigTo(fp::GameObject& holder, GunShoot& rig) {
     }
     fp::logError("weapons: the projectile spawned by GunShoot on '" + rig.gameObject().name() + "' has no " +
                  std::string(P::kTypeName) + " on its child 0; the rig will not hear it land");
+}
+
+/// A followed missile reports its landing; a plain straight missile on a follow level is told the rig as well,
+/// or the ride it starts would never snap back and the launcher would stay locked.
+void handRigToMissile(fp::GameObject& holder, GunShoot& rig) {
+    fp::Transform* body = holder.transform().getChild(0);
+    if (Missile* plain = body ? body->gameObject().getComponent<Missile>() : nullptr) {
+        plain->gun = &rig;
+        return;
+    }
+    handRigTo<MissileTest>(holder, rig);
 }
 
 }  // namespace
@@ -133,7 +145,7 @@ void GunShoot::shootMissile(FireCtr& d, fp::GameObject& holder, bool lastShot) {
         return;
     }
     ++fireMissileTimes;
-    handRigTo<MissileTest>(holder, *this);
+    handRigToMissile(holder, *this);
     isShooting = true;
     setActive(mSight, false);
     if (fireMissileTimes >= cfg->MissileFollowTimes || lastShot) {

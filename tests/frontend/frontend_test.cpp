@@ -7,6 +7,7 @@
 #include "platform/core/runtime.h"
 #include "platform/mixer/sdl_mixer.h"
 #include "platform/render/rich_text.h"
+#include "platform/sdk/sdk_simulated.h"
 #include "platform/window/letterbox.h"
 
 namespace {
@@ -140,6 +141,39 @@ TEST_F(Mixing, ManyLoudVoicesClipInsteadOfWrapping) {
         mixer->startVoice(s);
     }
     for (float s : run(20)) EXPECT_LE(std::abs(s), 1.0f);
+}
+
+// The advert overlay's close button: a rewarded video pays only when watched to its end.
+TEST(SimulatedAdverts, ClosingEarlyEndsTheAdvertAtTheNextPumpAndARewardedOnePaysNothing) {
+    struct Case {
+        bool rewarded;
+        bool close;
+        double pumpAt;  // seconds after it was shown
+        std::vector<std::string> heard;
+    };
+    for (const Case& c : {Case{true, true, 0.5, {"result false"}}, Case{true, false, 3.0, {"result true"}},
+                          Case{true, false, 1.0, {}}, Case{false, true, 0.5, {"closed"}}, Case{false, false, 2.0, {"closed"}}}) {
+        fp::SimulatedAdsSdk ads(3.0, 2.0);
+        std::vector<std::string> heard;
+        if (c.rewarded) ads.showRewardedVideo("revive", [&](bool ok) { heard.push_back(ok ? "result true" : "result false"); });
+        else ads.showInterstitial("next", [&] { heard.push_back("closed"); });
+        ads.pump(10);
+        EXPECT_TRUE(ads.isShowing());
+        EXPECT_EQ(ads.isShowingRewarded(), c.rewarded);
+        EXPECT_DOUBLE_EQ(ads.secondsLeft(10.5), c.rewarded ? 2.5 : 1.5);
+        if (c.close) ads.closeShowing();
+        EXPECT_TRUE(heard.empty()) << "callbacks wait for the pump";
+        ads.pump(10 + c.pumpAt);
+        EXPECT_EQ(heard, c.heard) << c.rewarded << c.close << c.pumpAt;
+        EXPECT_EQ(ads.isShowing(), c.heard.empty());
+    }
+    fp::SimulatedAdsSdk idle;
+    idle.closeShowing();  // nothing shows: nothing to close, and no later advert is cut short
+    bool paid = false;
+    idle.showRewardedVideo("x", [&](bool ok) { paid = ok; });
+    idle.pump(0);
+    idle.pump(3.0);
+    EXPECT_TRUE(paid);
 }
 
 }  // namespace

@@ -410,7 +410,7 @@ TEST_F(ContentTest, CataloguesInBothFormsAndKindsAddedByModules) {
 
 TEST_F(ContentTest, CatalogueErrorsNameFileAndEntry) {
     files.write("assets/one.json", R"([{"kind": "AudioClip", "name": "shoot"},
-                                       {"kind": "Sound", "name": "x"},
+                                       {"kind": "Song", "name": "x"},
                                        {"kind": "Template", "name": "y"},
                                        {"kind": "AudioClip"},
                                        {"kind": "AudioClip", "name": "neg", "length": -1},
@@ -421,7 +421,7 @@ TEST_F(ContentTest, CatalogueErrorsNameFileAndEntry) {
     start();
     EXPECT_GT(fp::content().loadEverything(), 0);
     for (const char* fragment :
-         {"assets/one.json at /1/kind: unknown asset kind 'Sound' (known: AudioClip", "at /2/kind: templates are files",
+         {"assets/one.json at /1/kind: unknown asset kind 'Song' (known: AudioClip", "at /2/kind: templates are files",
           "at /3/name: an asset entry needs a \"name\"", "at /4: \"length\" must be 0 seconds or more",
           "at /5/lenght: unknown field 'lenght'", "at /6: expected an asset entry",
           "assets/two.json at /assets/0/name: AudioClip 'shoot' is also defined in assets/one.json at /0",

@@ -2,25 +2,32 @@
 // lets the camera go and snaps it back after two seconds of game time.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "weapons/missile_test.h"
 #include "weapons_fixture.h"
 
 namespace weaponstest {
 namespace {
 
+/// A straight missile of component `type` with its explosion effect and blast, 60 units a second.
+std::string missileTemplate(const std::string& type) {
+    return R"json({"children": [{"name": "missile",
+        "components": [{"type": "SphereCollider", "fields": {"isTrigger": true, "radius": 0.3}},
+                       {"type": ")json" + type + R"json(", "fields": {"speeds": 60, "target1": "blast"}}],
+        "children": [{"name": "body"}, {"name": "smoke"}, {"name": "flame"},
+                     {"name": "explosion", "components": [{"type": "ParticleEffect", "fields": {"playOnAwake": false}}]},
+                     {"name": "blast", "active": false,
+                      "components": [{"type": "SphereCollider", "fields": {"isTrigger": true, "radius": 3}},
+                                     {"type": "MissileSub", "fields": {"type": 1}}]}]}]})json";
+}
+
 class FollowedMissile : public WeaponsFixture {
 protected:
     void SetUp() override {
         WeaponsFixture::SetUp();
-        files.write("templates/FollowedMissile.json", R"json({
-            "children": [{"name": "missile",
-                "components": [{"type": "SphereCollider", "fields": {"isTrigger": true, "radius": 0.3}},
-                               {"type": "MissileTest", "fields": {"speeds": 60, "target1": "blast"}}],
-                "children": [{"name": "body"}, {"name": "smoke"}, {"name": "flame"},
-                             {"name": "explosion", "components": [{"type": "ParticleEffect", "fields": {"playOnAwake": false}}]},
-                             {"name": "blast", "active": false,
-                              "components": [{"type": "SphereCollider", "fields": {"isTrigger": true, "radius": 3}},
-                                             {"type": "MissileSub", "fields": {"type": 1}}]}]}]})json");
+        files.write("templates/FollowedMissile.json", missileTemplate("MissileTest"));
+        files.write("templates/PlainMissile.json", missileTemplate("Missile"));
         startRuntime();
         buildPost(3);
         cfg->isMissileFollow = true;
@@ -57,6 +64,19 @@ TEST_F(FollowedMissile, FliesOnGameTimeWhileTheRideSlowsTimeAndSnapsBackTwoSecon
     EXPECT_FALSE(rig->isShooting);
     EXPECT_DOUBLE_EQ(timeScale(), 1);
     EXPECT_EQ(camera->transform().localPosition(), fp::Vec3(0, 0, 0));
+    EXPECT_TRUE(post->canPlaneMove);
+    EXPECT_TRUE(errors->messages.empty()) << errors->joined();
+}
+
+TEST_F(FollowedMissile, APlainMissileOnAFollowLevelAlsoLetsTheRideSnapBack) {
+    rig->bulletPrefab[2] = findTemplate("PlainMissile");
+    makeTarget("wall", fp::Vec3(-30, kMuzzleHeight, 0), fp::Vec3(1, 20, 20));
+    rig->Shoot();
+    runGameTime(0.1);
+    ASSERT_TRUE(rig->isShoot);
+    runGameTime(5);
+    EXPECT_FALSE(rig->isShooting);
+    EXPECT_DOUBLE_EQ(timeScale(), 1);
     EXPECT_TRUE(post->canPlaneMove);
     EXPECT_TRUE(errors->messages.empty()) << errors->joined();
 }

@@ -24,8 +24,10 @@ public:
     void write(std::string_view sdk, std::string_view call, const std::string* name, const SdkParams* params);
 
 private:
-    explicit SdkLogFile(std::FILE* f) : file_(f) {}
+    SdkLogFile(std::FILE* f, std::filesystem::path path) : file_(f), path_(std::move(path)) {}
     std::FILE* file_;
+    std::filesystem::path path_;
+    bool failed_ = false;
 };
 
 /// The JSON object of one call, without the line end (shared by the file and by tests).
