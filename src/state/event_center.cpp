@@ -6,7 +6,7 @@ namespace firepost {
 
 void processEvent::operator()(fp::GameObject* obj, int32_t param1, int32_t param2) const {
     if (member_) {
-        member_(target_, obj, param1, param2);
+        if (fp::Object* target = fp::detail::resolve(target_)) member_(target, obj, param1, param2);
     } else if (fn_) {
         fn_(obj, param1, param2);
     }
@@ -36,6 +36,8 @@ void EventCenter::UnRegist(std::string_view name, processEvent func) {
 void EventCenter::Trigger(std::string_view name, fp::GameObject* obj, int32_t param1, int32_t param2) {
     auto it = eventMap.find(name);
     if (it == eventMap.end() || it->second.empty()) return;
+    // Handlers of destroyed targets that were never removed go now.
+    std::erase_if(it->second, [](const processEvent& h) { return h.isStale(); });
     // A handler may register or remove handlers of this very event: call the list as it was at the trigger.
     const std::vector<processEvent> snapshot = it->second;
     for (const processEvent& h : snapshot) h(obj, param1, param2);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
 
 namespace firepost {
@@ -16,7 +18,8 @@ void freeHandler(fp::GameObject*, int32_t p1, int32_t p2) {
     g_calls->push_back("free " + std::to_string(p1) + "," + std::to_string(p2));
 }
 
-struct Item {
+struct Item : fp::Component {
+    static constexpr std::string_view kTypeName = "EventTestItem";
     std::string name;
     void refresh(fp::GameObject* obj, int32_t p1, int32_t) {
         g_calls->push_back(name + ".refresh " + std::to_string(p1) + (obj ? " obj" : ""));
@@ -29,10 +32,17 @@ protected:
     EventCenterTest() { g_calls = &calls; }
     ~EventCenterTest() override { g_calls = nullptr; }
 
+    static Item& makeItem(fp::Runtime& rt, const char* name) {
+        auto* item = rt.world().createObject(name)->addComponent<Item>();
+        item->name = name;
+        return *item;
+    }
+
     fp::Runtime runtime;
     std::vector<std::string> calls;
     EventCenter& bus = EventCenter::GetInstance();
-    Item a{"a"}, b{"b"};
+    Item& a = makeItem(runtime, "a");
+    Item& b = makeItem(runtime, "b");
 };
 
 TEST_F(EventCenterTest, HandlersRunInRegistrationOrderWithTheArguments) {
@@ -40,7 +50,7 @@ TEST_F(EventCenterTest, HandlersRunInRegistrationOrderWithTheArguments) {
     bus.Regist("ArmoryItemRefresh", freeHandler);
     bus.Regist("ArmoryItemRefresh", processEvent::bind<&Item::refresh>(&b));
     bus.Regist("Other", processEvent::bind<&Item::other>(&a));
-    auto* obj = reinterpret_cast<fp::GameObject*>(&a);  // only passed through, never used
+    fp::GameObject* obj = &a.gameObject();
     bus.Trigger("ArmoryItemRefresh", obj, 3, 4);
     EXPECT_EQ(calls, (std::vector<std::string>{"a.refresh 3 obj", "free 3,4", "b.refresh 3 obj"}));
 }
@@ -83,10 +93,11 @@ TEST_F(EventCenterTest, AbsentNamesAreIgnored) {
     EXPECT_EQ(bus.handlerCount("nobody"), 0u);
 }
 
-struct SelfRemover {
-    EventCenter* bus;
-    std::vector<std::string>* calls;
-    Item* late;
+struct SelfRemover : fp::Component {
+    static constexpr std::string_view kTypeName = "EventTestSelfRemover";
+    EventCenter* bus = nullptr;
+    std::vector<std::string>* calls = nullptr;
+    Item* late = nullptr;
     void onEvent(fp::GameObject*, int32_t, int32_t) {
         calls->push_back("remover");
         bus->UnRegist("E", processEvent::bind<&SelfRemover::onEvent>(this));
@@ -95,7 +106,10 @@ struct SelfRemover {
 };
 
 TEST_F(EventCenterTest, ChangesDuringATriggerTakeEffectNextTime) {
-    SelfRemover remover{&bus, &calls, &b};
+    auto& remover = *runtime.world().createObject("remover")->addComponent<SelfRemover>();
+    remover.bus = &bus;
+    remover.calls = &calls;
+    remover.late = &b;
     bus.Regist("E", processEvent::bind<&SelfRemover::onEvent>(&remover));
     bus.Regist("E", processEvent::bind<&Item::refresh>(&a));
     bus.Trigger("E", nullptr, 1, 0);
@@ -103,6 +117,16 @@ TEST_F(EventCenterTest, ChangesDuringATriggerTakeEffectNextTime) {
     calls.clear();
     bus.Trigger("E", nullptr, 2, 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"a.refresh 2", "b.refresh 2"}));
+}
+
+TEST_F(EventCenterTest, AHandlerWhoseTargetWasDestroyedIsDroppedUncalled) {
+    bus.Regist("E", processEvent::bind<&Item::refresh>(&a));
+    bus.Regist("E", processEvent::bind<&Item::refresh>(&b));
+    runtime.world().destroy(&a.gameObject());
+    runtime.runFrame();
+    bus.Trigger("E", nullptr, 5, 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"b.refresh 5"}));
+    EXPECT_EQ(bus.handlerCount("E"), 1u);
 }
 
 TEST_F(EventCenterTest, EachRuntimeHasItsOwnBus) {

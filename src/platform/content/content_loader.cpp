@@ -237,9 +237,11 @@ void TreeLoader::addComponents(GameObject& object, const json& list, const std::
 void TreeLoader::loadComponentFields(Component& component, const json& fields, const std::string& pointer) {
     const ComponentType& type = component.type();
     referrer_ = component.gameObject().handle();
+    loading_ = component.handle();
     componentName_ = type.name;
     loadFields(type.fields, type.fieldBase(&component), fields, *this, pointer);
     componentName_.clear();
+    loading_ = {};
     referrer_ = {};
 }
 
@@ -393,7 +395,13 @@ GameObject* TreeLoader::walk(std::string_view path, GameObject* from, const Game
 }
 
 void TreeLoader::deferReference(const json& value, Handle* target, const RefTarget& kind, const std::string& where) {
-    deferred_.push_back({value, target, kind, where, referrer_, componentName_});
+    Object* holder = world_.resolve(loading_);
+    if (!holder) {
+        error(where, "a reference outside a component's fields cannot be resolved");
+        return;
+    }
+    std::ptrdiff_t offset = reinterpret_cast<std::byte*>(target) - reinterpret_cast<std::byte*>(holder);
+    deferred_.push_back({value, loading_, offset, kind, where, referrer_, componentName_});
 }
 
 const void* TreeLoader::findAsset(std::string_view kind, std::string_view name, const std::string& where) {
@@ -406,6 +414,9 @@ const void* TreeLoader::findAsset(std::string_view kind, std::string_view name, 
 bool TreeLoader::finish() {
     for (Deferred& d : deferred_) {
         if (d.value.is_null()) continue;
+        Object* holder = world_.resolve(d.holder);
+        if (!holder) continue;  // its component is gone, and the field with it
+        auto* slot = reinterpret_cast<Handle*>(reinterpret_cast<std::byte*>(holder) + d.offset);
         componentName_ = d.component;
         referrer_ = d.referrer;
         if (!d.value.is_string()) {
@@ -428,7 +439,7 @@ bool TreeLoader::finish() {
             continue;
         }
         if (!d.kind.acceptsComponent) {
-            *d.target = target->handle();
+            *slot = target->handle();
             continue;
         }
         Component* found = nullptr;
@@ -442,7 +453,7 @@ bool TreeLoader::finish() {
                                std::string(d.kind.typeName) + " component");
             continue;
         }
-        *d.target = found->handle();
+        *slot = found->handle();
     }
     componentName_.clear();
     referrer_ = {};

@@ -58,7 +58,10 @@ public:
 private:
     struct Deferred {
         nlohmann::json value;
-        Handle* target;
+        // The component whose field takes the reference, by handle, and the field's place in it: nothing
+        // built is held by address across the load.
+        Handle holder;
+        std::ptrdiff_t offset;
         RefTarget kind;
         std::string where;
         Handle referrer;
@@ -86,6 +89,8 @@ private:
     std::vector<Deferred> deferred_;
     // The object and component whose fields are being read (relative references start at the object).
     Handle referrer_;
+    // The component whose fields are being read.
+    Handle loading_;
     std::string componentName_;
 };
 

@@ -5,10 +5,14 @@
 #include <functional>
 #include <type_traits>
 
+#include "platform/base/check.h"
+
 namespace fp {
 
 /// Index into the world's slot table plus the slot's generation at the time the handle was made.
-/// Generation 0 never names a live object, so a default handle is null.
+/// Generation 0 never names a live object, so a default handle is null. The generation's top bits name the
+/// world that made the handle, so a handle kept from another world (an old runtime) resolves to null instead
+/// of to whatever lives in that slot of the current one.
 struct Handle {
     uint32_t index = 0;
     uint32_t generation = 0;
@@ -20,6 +24,10 @@ struct Handle {
 class Object;
 
 namespace detail {
+/// Bits of a generation that count reuses of its slot; the bits above hold the world's tag (1..255).
+inline constexpr uint32_t kGenerationCountBits = 24;
+inline constexpr uint32_t kGenerationCountMask = (1u << kGenerationCountBits) - 1;
+
 struct Slot {
     Object* object = nullptr;
     uint32_t generation = 1;
@@ -70,8 +78,9 @@ public:
     }
 
     T* get() const { return static_cast<T*>(detail::resolve(handle_)); }
-    T* operator->() const { return get(); }
-    T& operator*() const { return *get(); }
+    /// Dereferencing a reference that reads null is a caller's fault: it goes to the check hook (check.h).
+    T* operator->() const { return checked(); }
+    T& operator*() const { return *checked(); }
     explicit operator bool() const { return get() != nullptr; }
     Handle handle() const { return handle_; }
     void reset() { handle_ = {}; }
@@ -81,6 +90,11 @@ public:
     friend bool operator==(const Ref& a, std::nullptr_t) { return a.get() == nullptr; }
 
 private:
+    T* checked() const {
+        T* target = get();
+        if (!target) checkFailed("a null reference was dereferenced (its target was destroyed or never set)");
+        return target;
+    }
     Handle handle_;
 };
 

@@ -1,5 +1,7 @@
 #include "platform/core/runtime.h"
 
+#include "platform/base/check.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
@@ -39,10 +41,7 @@ Runtime::~Runtime() {
 }
 
 Runtime& Runtime::current() {
-    if (!g_current) {
-        std::fputs("fatal: no runtime is current\n", stderr);
-        std::abort();
-    }
+    if (!g_current) checkFailed("no runtime is current");
     return *g_current;
 }
 

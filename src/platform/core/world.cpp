@@ -9,6 +9,13 @@ namespace fp {
 
 namespace {
 World* g_currentWorld = nullptr;
+
+// Tags 1..255 in turn: worlds alive at once get different ones (unless 255 live together).
+uint32_t nextGenerationTag() {
+    static uint32_t last = 0;
+    last = last % 255 + 1;
+    return last << detail::kGenerationCountBits;
+}
 }
 
 // --- per-frame call lists -------------------------------------------------------------------------------------
@@ -69,9 +76,9 @@ void World::HotList::settle() {
 
 // --- handles ----------------------------------------------------------------------------------------------
 
-World::World() {
+World::World() : generationTag_(nextGenerationTag()) {
     slots_.reserve(1024);
-    slots_.push_back({});  // index 0 is never used, so a zero handle stays null
+    slots_.push_back({nullptr, generationTag_ | 1});  // index 0 is never used, so a zero handle stays null
     makeCurrent();
 }
 
@@ -100,7 +107,7 @@ Handle World::allocate(Object* object) {
         freeSlots_.pop_back();
     } else {
         index = static_cast<uint32_t>(slots_.size());
-        slots_.push_back({});
+        slots_.push_back({nullptr, generationTag_ | 1});
     }
     slots_[index].object = object;
     if (g_currentWorld == this) {
@@ -116,7 +123,9 @@ void World::release(Handle h) {
     if (h.index == 0 || h.index >= slots_.size() || slots_[h.index].generation != h.generation) return;
     auto& s = slots_[h.index];
     s.object = nullptr;
-    if (++s.generation == 0) s.generation = 1;
+    // Count up within this world's tag, never to a count of 0.
+    uint32_t count = (s.generation + 1) & detail::kGenerationCountMask;
+    s.generation = generationTag_ | (count ? count : 1);
     freeSlots_.push_back(h.index);
 }
 

@@ -194,7 +194,8 @@ private:
     uint32_t activeScene_ = 1;
     size_t liveObjects_ = 0;
     double now_ = 0;
-    bool isCurrent_ = false;
+    // This world's tag in the top bits of every generation it hands out (see Handle).
+    uint32_t generationTag_ = 0;
 };
 
 }  // namespace fp

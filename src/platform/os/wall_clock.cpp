@@ -1,5 +1,6 @@
 #include "platform/os/wall_clock.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -19,6 +20,11 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
 }
 
 LocalDateTime civilFromSeconds(double localSeconds) {
+    // A time from bad input (not finite, or beyond any calendar use) is clamped first: the integer arithmetic
+    // below is only defined within range. 1e13 s is about 317 000 years either side of 1970.
+    constexpr double kLimit = 1e13;
+    if (std::isnan(localSeconds)) localSeconds = 0;
+    localSeconds = std::clamp(localSeconds, -kLimit, kLimit);
     double whole = std::floor(localSeconds);
     int64_t secs = static_cast<int64_t>(whole);
     int ms = static_cast<int>((localSeconds - whole) * 1000.0);
