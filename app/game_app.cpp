@@ -120,9 +120,13 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         if (self->bot_) self->bot_->onResult(win);
     };
 
+    // Attached when the start-up creates the game state: creating it here would read the store before the SDKs
+    // are set up, and the trace would change the order it shows.
     if (options.trace) {
-        GameData::instance().GameState.setChangeHook(
-            [self](EmployeeState, EmployeeState now) { self->trace(std::string("state ") + employeeStateName(now)); });
+        GameData::whenCreated([self](GameData& data) {
+            data.GameState.setChangeHook(
+                [self](EmployeeState, EmployeeState now) { self->trace(std::string("state ") + employeeStateName(now)); });
+        });
     }
     return out;
 }

@@ -433,7 +433,8 @@ void NpcCtr::createBar() {
 
 fp::Vec3 NpcCtr::getUIPos() const {
     const fp::GameObject* anchor = targetNode.get();
-    const fp::Camera* camera = fp::Camera::main();
+    if (!barCamera_) barCamera_ = fp::Camera::main();
+    const fp::Camera* camera = barCamera_.get();
     const FireCtr* post = driver();
     const UICtr* hud = post ? post->UI_2d.get() : nullptr;
     fp::Canvas* canvas = hud ? fp::ui_layout::rootCanvasOf(hud->gameObject()) : nullptr;

@@ -154,6 +154,27 @@ TEST_F(FireCtrAimTest, LauncherFiresOncePerReloadTime) {
     EXPECT_TRUE(fire_->canMissileFire);
 }
 
+// A sniper or launcher shot locks the aim until the rig releases it when the shot lands; a shot that spawns
+// nothing never lands, so it must not lock the aim for the rest of the battle.
+class ShotThatSpawnsNothing : public BattleFixture, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ShotThatSpawnsNothing, LeavesTheAimFree) {
+    gd().curLevelNum = GetParam();
+    loopVariants();
+    startBattle();
+    for (auto& prefab : rigShoot_->bulletPrefab) prefab = {};
+    press();
+    release();
+    EXPECT_EQ(fire_->shootTimes, 0);
+    EXPECT_TRUE(fire_->canPlaneMove);
+    // The next drag aims again.
+    press();
+    drag(10, 0);
+    EXPECT_FLOAT_EQ(fire_->x, fire_->xSpeed * 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(SniperAndLauncher, ShotThatSpawnsNothing, ::testing::Values(8, 11));
+
 struct TipCase {
     const char* what;
     int32_t level;

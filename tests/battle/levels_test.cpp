@@ -13,8 +13,11 @@
 #include "battle_ui/ui_ctr.h"
 #include "enemies/npc_ctr.h"
 #include "level_bot.h"
+#include "platform/audio.h"
 #include "platform/collider.h"
 #include "platform/path.h"
+#include "ui_common/audio_clips_source.h"
+#include "ui_common/audio_manager.h"
 #include "ui_common/typewriter_effect.h"
 
 namespace firepost::testing {
@@ -133,6 +136,26 @@ TEST_P(LevelsTest, TheBotWinsWithHealthToSpare) {
         // The post ends its travel where the last wave is fought from.
         EXPECT_NEAR(glm::distance(p.carmerMoveNode->transform().position(), vantage(2)), 0, 1e-3);
     }
+    EXPECT_TRUE(problems.empty()) << problemText();
+}
+
+TEST_P(LevelsTest, TheApproachSoundPlaysOnTheOneShotPlayerAtTheApproachSpeed) {
+    setUpLevel();
+    rt->runFrame();
+    const fp::AudioClip* approach = AudioClipsSource::sharedClip(AudioClipsSource::kApproach);
+    ASSERT_NE(approach, nullptr) << "the scene's sound table has no approach clip";
+    const AudioManager* player = AudioManager::instance();
+    ASSERT_NE(player, nullptr) << "no one-shot player was registered when the post started";
+    // The first level's approach runs at 1.5, later ones faster; the sound keeps pace.
+    const float speed = GetParam().level > DefaultData::levelNeedShowSkip ? DefaultData::approachAniMult : 1.5f;
+    int plays = 0;
+    for (const fp::AudioRecord& r : rt->system<fp::AudioSystem>().recording()->starts()) {
+        if (r.clip != approach->name) continue;
+        ++plays;
+        EXPECT_EQ(r.source, player->gameObject().name());
+        EXPECT_EQ(r.currentPitch, speed);
+    }
+    EXPECT_EQ(plays, 1);
     EXPECT_TRUE(problems.empty()) << problemText();
 }
 
