@@ -1,6 +1,6 @@
 #include "desktop_debug_plugin.h"
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace firepost {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/sdk.h"
+#include "platform/sdk/sdk.h"
 
 namespace firepost {
 

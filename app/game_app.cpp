@@ -3,17 +3,20 @@
 #include <csignal>
 #include <cstdio>
 
+#include "between_trace_lines.h"
 #include "desktop_debug_plugin.h"
-#include "platform/data_dir.h"
-#include "platform/input.h"
-#include "platform/input_script.h"
-#include "platform/prefs_sqlite.h"
-#include "platform/scene_manager.h"
-#include "platform/validator.h"
-#include "platform/sdk_log.h"
-#include "platform/sdk_simulated.h"
-#include "platform/time_parse.h"
-#include "platform/wall_clock.h"
+#include "hall/hall_trace.h"
+#include "ui_dump.h"
+#include "platform/os/data_dir.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "platform/store/prefs_sqlite.h"
+#include "platform/content/scene_manager.h"
+#include "platform/content/validator.h"
+#include "platform/sdk/sdk_log.h"
+#include "platform/sdk/sdk_simulated.h"
+#include "platform/os/time_parse.h"
+#include "platform/os/wall_clock.h"
 #include "scenes/game_components.h"
 #include "state_hash.h"
 #include "scenes/scene_controller.h"
@@ -99,6 +102,8 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         app.bot_ = std::make_unique<LevelBot>(
             *options.autoplay, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); },
             [self = &app] { self->quit(); });
+        app.bot_->setTournament(options.botTournament);
+        app.bot_->setBuysUpgrades(options.botUpgrade);
     }
     auto& scenes = rt.system<fp::SceneManager>();
     GameApp* self = &app;
@@ -120,9 +125,14 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         if (self->bot_) self->bot_->onResult(win);
     };
 
-    // Attached when the start-up creates the game state: creating it here would read the store before the SDKs
-    // are set up, and the trace would change the order it shows.
+    installBetweenTraceLines([self](const std::string& line) { self->trace(line); });
     if (options.trace) {
+        HallTrace::instance().onHallStarted = [self] { self->trace("hall"); };
+        HallTrace::instance().onUpgrade = [self](int32_t index, int32_t level) {
+            self->trace("upgrade " + std::to_string(index) + " " + std::to_string(level));
+        };
+        // Attached when the start-up creates the game state: creating it here would read the store before the
+        // SDKs are set up, and the trace would change the order it shows.
         GameData::whenCreated([self](GameData& data) {
             data.GameState.setChangeHook(
                 [self](EmployeeState, EmployeeState now) { self->trace(std::string("state ") + employeeStateName(now)); });
@@ -167,6 +177,10 @@ int GameApp::run() {
     if (options_.stateHash) {
         std::printf("state-hash %s after frame %lld\n", hashText(stateHash()).c_str(),
                     static_cast<long long>(framesRun_));
+        std::fflush(stdout);
+    }
+    if (options_.dumpUi) {
+        for (const std::string& line : dumpUi(runtime_->world())) std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
     return 0;

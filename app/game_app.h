@@ -9,7 +9,7 @@
 #include "input_recorder.h"
 #include "level_bot.h"
 #include "options.h"
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 
 namespace firepost {
 

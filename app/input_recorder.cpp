@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/input.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
+#include "platform/input/input.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
 
 namespace firepost {
 

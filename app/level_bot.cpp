@@ -9,12 +9,12 @@
 #include "battle_ui/hud_layout.h"
 #include "battle_ui/ui_ctr.h"
 #include "enemies/npc_ctr.h"
-#include "platform/collider.h"
-#include "platform/input.h"
-#include "platform/runtime.h"
-#include "platform/scene_manager.h"
-#include "platform/ui_rect.h"
-#include "platform/world.h"
+#include "platform/physics/collider.h"
+#include "platform/input/input.h"
+#include "platform/core/runtime.h"
+#include "platform/content/scene_manager.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 
 namespace firepost {
@@ -105,15 +105,25 @@ void LevelBot::beforeFrame() {
         lastScene_ = scene;
         framesInScene_ = 0;
         pointerDown_ = false;
+        upgradesDone_ = false;
+        hallWait_ = 0;
+        playPresses_ = 0;
         resultOpen_ = false;
     }
     ++framesInScene_;
     if (scenes.isLoading() || isTransit(scene)) return;
+    // The hall is read once it has settled: its money and chapter are then what a player sees.
+    if (scene == "Hall" && !hallSettled() && framesInScene_ < 600) return;
     if (seen_ >= wanted_ && !resultOpen_) {
         stop_();
         return;
     }
+    if (playBetween()) return;
     auto posts = rt.world().findComponents<FireCtr>();
+    if (posts.empty() && scene == "Hall" && hallSettled()) {
+        playHall();
+        return;
+    }
     if (posts.empty()) {
         // Give a scene a moment to set itself up before deciding there is nothing to do in it.
         if (framesInScene_ > 60) {

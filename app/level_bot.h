@@ -7,11 +7,20 @@
 #include <optional>
 #include <string>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
+
+namespace fp {
+class GameObject;
+}
 
 namespace firepost {
 
 class FireCtr;
+}  // namespace firepost
+namespace fp {
+class GameObject;
+}
+namespace firepost {
 class NpcCtr;
 
 class LevelBot {
@@ -25,6 +34,10 @@ public:
     /// A result view has opened (win or defeat).
     void onResult(bool win);
     int resultsSeen() const { return seen_; }
+    /// With it, the bot joins the tournament when the hall offers it and claims the chest when it can.
+    void setTournament(bool on) { tournament_ = on; }
+    /// In the hall, first buy upgrades of the next level's weapon while money allows.
+    void setBuysUpgrades(bool on) { buysUpgrades_ = on; }
     /// Every pointer event the bot makes, as lines of an input script ("0.500 down 375 600"), so a play can be
     /// replayed with --script.
     const std::string& recordedScript() const { return script_; }
@@ -37,7 +50,19 @@ private:
     /// The script time of the frame about to run: the input of this frame is read at its start.
     static double frameTime();
     void pressOn();
+    /// The screens between battles (level_bot_between.cpp): the bonus offer, the world map, the tournament and
+    /// its chest. True when the frame was spent there.
+    bool playBetween();
+    /// Taps `widget` when it is shown and takes clicks; false otherwise.
+    bool tapIfUsable(fp::GameObject* widget);
     NpcCtr* chooseTarget(const FireCtr& post) const;
+    // The hall (level_bot_hall.cpp).
+    /// True once the hall has finished its entry and counting, so a player could act there.
+    bool hallSettled() const;
+    /// Upgrades (with --bot-upgrade), then the play button.
+    void playHall();
+    /// Presses the widget at its centre with the pointer; released the next frame.
+    void tap(const fp::GameObject& widget);
     /// Yaw and pitch (degrees, the post's aim convention) that point the camera rig at `point`.
     static fp::Vec2 aimAt(const FireCtr& post, fp::Vec3 point);
 
@@ -55,6 +80,13 @@ private:
     std::string lastScene_;
     std::string script_;
     int framesInScene_ = 0;
+    bool tournament_ = false;
+    int betweenFrames_ = 0;
+    bool buysUpgrades_ = false;
+    // Hall: upgrades done in this visit, frames until the next tap.
+    bool upgradesDone_ = false;
+    int hallWait_ = 0;
+    int playPresses_ = 0;
 };
 
 }  // namespace firepost

@@ -38,8 +38,14 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             o.stateHash = true;
         } else if (flag == "--validate-content") {
             o.validateContent = true;
+        } else if (flag == "--bot-tournament") {
+            o.botTournament = true;
         } else if (flag == "--debug-build") {
             o.debugBuild = true;
+        } else if (flag == "--dump-ui") {
+            o.dumpUi = true;
+        } else if (flag == "--bot-upgrade") {
+            o.botUpgrade = true;
         } else if (flag == "--help" || flag == "-h") {
             o.help = true;
         } else if (flag == "--data-dir") {
@@ -110,10 +116,13 @@ std::string usageText(std::string_view program) {
            "  --script FILE         play timed pointer events and button presses from FILE\n"
            "  --record FILE         write the run's pointer events and presses to FILE as a script\n"
            "  --state-hash          print a hash of the game's state after the last frame\n"
-           "  --trace               print one line per event (scene loads, battle states)\n"
+           "  --trace               print one line per event (scene loads, battle states, hall, upgrades)\n"
            "  --now TIME            run as if at TIME (2026-12-23T10:00:00 local, or Unix seconds)\n"
            "  --debug-build         the debug plug-in stand-in reports a debug build\n"
            "  --autoplay N          let the bot play N level results, then stop\n"
+           "  --bot-tournament      the bot joins the tournament and claims its chest\n"
+           "  --bot-upgrade         the bot first buys upgrades of the next level's weapon while money allows\n"
+           "  --dump-ui             after the last frame, print every active object under a canvas\n"
            "  --level N             store N as the player's level before starting (development aid)\n"
            "  --validate-content    check every content file and exit\n"
            "  --help                show this text\n";

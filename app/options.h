@@ -40,6 +40,12 @@ struct AppOptions {
     std::optional<std::filesystem::path> contentDir;
     /// Play this many level results with the bot, then stop.
     std::optional<int> autoplay;
+    /// The bot also joins the tournament when the hall offers it and claims its chest.
+    bool botTournament = false;
+    /// With --autoplay: in the hall the bot first buys upgrades of the next level's weapon while money allows.
+    bool botUpgrade = false;
+    /// After the last frame, print one line per active object under a canvas.
+    bool dumpUi = false;
     /// Store this level as the player's level before the start-up runs (a development aid).
     std::optional<int32_t> level;
     bool help = false;

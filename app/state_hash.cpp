@@ -9,13 +9,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/game_object.h"
-#include "platform/prefs_sqlite.h"
-#include "platform/random.h"
-#include "platform/runtime.h"
-#include "platform/world.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
+#include "platform/store/prefs_sqlite.h"
+#include "platform/core/random.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
 
 namespace firepost {
 

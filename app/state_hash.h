@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/prefs.h"
+#include "platform/store/prefs.h"
 
 namespace fp {
 class Runtime;

@@ -3,10 +3,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/game_object.h"
-#include "platform/runtime.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "platform/audio.h"
-#include "platform/content.h"
-#include "platform/world.h"
+#include "platform/audio/audio.h"
+#include "platform/content/content.h"
+#include "platform/core/world.h"
 #include "ui_common/audio_clips_source.h"
 #include "ui_common/audio_manager.h"
 

@@ -9,9 +9,9 @@
 
 #include <unistd.h>
 
-#include "platform/content.h"
-#include "platform/runtime.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 
-#include "platform/collider.h"
-#include "platform/game_object.h"
-#include "platform/physics_world.h"
-#include "platform/runtime.h"
+#include "platform/physics/collider.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/core/runtime.h"
 
 namespace {
 

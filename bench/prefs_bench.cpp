@@ -8,7 +8,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/prefs_sqlite.h"
+#include "platform/store/prefs_sqlite.h"
 
 namespace {
 

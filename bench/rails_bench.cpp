@@ -3,9 +3,9 @@
 
 #include <cmath>
 
-#include "platform/path_cart.h"
-#include "platform/runtime.h"
-#include "platform/tween.h"
+#include "platform/animation/path_cart.h"
+#include "platform/core/runtime.h"
+#include "platform/animation/tween.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <coroutine>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/scheduler.h"
+#include "platform/core/clock.h"
+#include "platform/core/scheduler.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // of input and the event system in frames without pointer changes.
 #include <benchmark/benchmark.h>
 
-#include "platform/input.h"
-#include "platform/runtime.h"
-#include "platform/ui.h"
+#include "platform/input/input.h"
+#include "platform/core/runtime.h"
+#include "platform/ui/ui.h"
 
 namespace {
 

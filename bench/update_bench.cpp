@@ -5,7 +5,7 @@
 #include <memory>
 #include <random>
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include "battle/fire_ctr.h"
 #include "battle_ui/ui_ctr.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 
 namespace firepost {

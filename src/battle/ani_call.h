@@ -3,8 +3,8 @@
 
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace firepost {
 

@@ -6,7 +6,7 @@
 #include "battle/lv_configurations.h"
 #include "battle/sight_fixed.h"
 #include "battle/veltrac_tools.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace firepost {
 

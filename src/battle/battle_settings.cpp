@@ -4,7 +4,7 @@
 #include <string>
 
 #include "battle/game_configs.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "state/game_data.h"
 #include "state/helper.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "battle/lv_configurations.h"
-#include "platform/math.h"
+#include "platform/core/math.h"
 #include "state/default_data.h"
 
 namespace firepost {

@@ -3,8 +3,8 @@
 
 #include <initializer_list>
 
-#include "platform/game_object.h"
-#include "platform/handle.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
 #include "state/employee_state.h"
 
 namespace firepost {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 #include "state/default_data.h"
 
 namespace firepost {

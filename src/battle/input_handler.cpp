@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/input.h"
-#include "platform/ui_event_system.h"
+#include "platform/core/game_object.h"
+#include "platform/input/input.h"
+#include "platform/ui/ui_event_system.h"
 
 namespace firepost {
 

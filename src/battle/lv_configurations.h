@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "battle/game_configs.h"
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/path.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/animation/path.h"
 #include "state/default_data.h"
 
 namespace firepost {

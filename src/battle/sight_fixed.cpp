@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/log.h"
+#include "platform/base/log.h"
 #include "state/game_data.h"
 
 namespace firepost {

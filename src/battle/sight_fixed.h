@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
 
 namespace firepost {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/path.h"
-#include "platform/path_cart.h"
-#include "platform/runtime.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/animation/path.h"
+#include "platform/animation/path_cart.h"
+#include "platform/core/runtime.h"
 
 namespace firepost {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "battle/lv_configurations.h"
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace fp {
 class Path;

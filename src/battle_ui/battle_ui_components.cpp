@@ -1,8 +1,8 @@
 #include "battle_ui/battle_ui_components.h"
 
 #include "battle_ui/ui_ctr.h"
-#include "platform/component.h"
-#include "platform/ui_calls.h"
+#include "platform/core/component.h"
+#include "platform/ui/ui_calls.h"
 
 namespace firepost {
 

@@ -2,10 +2,10 @@
 
 #include <set>
 
-#include "platform/animator.h"
-#include "platform/transform.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
+#include "platform/animation/animator.h"
+#include "platform/core/transform.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 #include "ui_common/click_listern.h"
 
 namespace firepost::hud {

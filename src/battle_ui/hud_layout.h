@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
+#include "platform/core/assets.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
 
 namespace fp {
 class Animator;

@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "battle_ui/ui_ctr.h"
-#include "platform/handle.h"
-#include "platform/runtime.h"
-#include "platform/sdk.h"
+#include "platform/core/handle.h"
+#include "platform/core/runtime.h"
+#include "platform/sdk/sdk.h"
 #include "state/default_data.h"
 
 namespace firepost {

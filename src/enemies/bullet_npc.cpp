@@ -1,8 +1,8 @@
 #include "enemies/bullet_npc.h"
 
-#include "platform/game_object.h"
-#include "platform/runtime.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
 
 namespace firepost {
 

@@ -8,7 +8,7 @@
 #include "enemies/refresh_ctr_global.h"
 #include "enemies/ship_move_ctr.h"
 #include "enemies/triggle_ctr.h"
-#include "platform/component.h"
+#include "platform/core/component.h"
 
 namespace firepost {
 

@@ -14,18 +14,18 @@
 #include <vector>
 
 #include "battle/lv_configurations.h"
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/coroutine.h"
-#include "platform/fields.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/particles.h"
-#include "platform/path_cart.h"
-#include "platform/renderers.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/coroutine.h"
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/animation/particles.h"
+#include "platform/animation/path_cart.h"
+#include "platform/animation/renderers.h"
 
 namespace fp {
 class Camera;

@@ -6,8 +6,8 @@
 #include "battle/fire_ctr.h"
 #include "enemies/bullet_npc.h"
 #include "enemies/npc_ctr.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
 #include "state/game_data.h"
 #include "ui_common/audio_clips_source.h"
 

@@ -1,6 +1,6 @@
 #include "enemies/other_ctr.h"
 
-#include "platform/game_object.h"
+#include "platform/core/game_object.h"
 
 namespace firepost {
 

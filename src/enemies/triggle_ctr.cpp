@@ -3,7 +3,7 @@
 #include <string>
 
 #include "enemies/npc_ctr.h"
-#include "platform/log.h"
+#include "platform/base/log.h"
 
 namespace firepost {
 

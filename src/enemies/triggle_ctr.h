@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
 
 namespace firepost {
 

@@ -1,7 +1,7 @@
 #include "scenes/clear_scene_data.h"
 
-#include "platform/runtime.h"
-#include "platform/scene_manager.h"
+#include "platform/core/runtime.h"
+#include "platform/content/scene_manager.h"
 
 namespace firepost {
 

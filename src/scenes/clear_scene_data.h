@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/component.h"
-#include "platform/coroutine.h"
+#include "platform/core/component.h"
+#include "platform/core/coroutine.h"
 
 namespace fp {
 class SceneLoadOperation;

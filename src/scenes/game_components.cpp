@@ -3,8 +3,10 @@
 #include "battle/battle_components.h"
 #include "battle_ui/battle_ui_components.h"
 #include "enemies/enemy_components.h"
-#include "platform/component.h"
-#include "platform/engine_components.h"
+#include "hall/between_components.h"
+#include "hall/hall_components.h"
+#include "platform/core/component.h"
+#include "platform/engine/engine_components.h"
 #include "scenes/clear_scene_data.h"
 #include "scenes/loading_controller.h"
 #include "ui_common/breadcrumbs_handler.h"
@@ -22,7 +24,9 @@ void registerGameComponents() {
     registerBattleUiComponents();
     registerWeaponComponents();
     registerUiCommonComponents();
+    registerHallComponents();
     registerEnemyComponents();
+    registerBetweenComponents();
 }
 
 }  // namespace firepost

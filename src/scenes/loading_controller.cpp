@@ -1,8 +1,8 @@
 #include "scenes/loading_controller.h"
 
-#include "platform/runtime.h"
-#include "platform/scene_manager.h"
-#include "platform/sdk.h"
+#include "platform/core/runtime.h"
+#include "platform/content/scene_manager.h"
+#include "platform/sdk/sdk.h"
 #include "scenes/scene_controller.h"
 #include "state/game_data.h"
 

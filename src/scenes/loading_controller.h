@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "platform/component.h"
-#include "platform/coroutine.h"
-#include "platform/ui_image.h"
-#include "platform/ui_text.h"
+#include "platform/core/component.h"
+#include "platform/core/coroutine.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_text.h"
 
 namespace fp {
 class SceneLoadOperation;

@@ -1,7 +1,7 @@
 #include "scenes/scene_controller.h"
 
-#include "platform/runtime.h"
-#include "platform/scene_manager.h"
+#include "platform/core/runtime.h"
+#include "platform/content/scene_manager.h"
 #include "state/default_data.h"
 #include "state/game_data.h"
 

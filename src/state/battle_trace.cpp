@@ -1,6 +1,6 @@
 #include "state/battle_trace.h"
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 
 namespace firepost {
 

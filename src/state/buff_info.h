@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/assets.h"
-#include "platform/fields.h"
+#include "platform/core/assets.h"
+#include "platform/core/fields.h"
 
 namespace firepost {
 

@@ -1,6 +1,6 @@
 #include "state/event_center.h"
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 
 namespace firepost {
 

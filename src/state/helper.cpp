@@ -1,18 +1,18 @@
 #include "state/helper.h"
 
-#include "platform/content.h"
-#include "platform/game_object.h"
-#include "platform/ui_image.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/ui/ui_image.h"
 
 #include <chrono>
 #include <cmath>
 #include <limits>
 
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/runtime.h"
-#include "platform/sdk.h"
-#include "platform/wall_clock.h"
+#include "platform/base/log.h"
+#include "platform/core/random.h"
+#include "platform/core/runtime.h"
+#include "platform/sdk/sdk.h"
+#include "platform/os/wall_clock.h"
 #include "state/game_data.h"
 
 namespace firepost {

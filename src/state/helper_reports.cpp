@@ -2,9 +2,9 @@
 // (The game never runs inside an editor, so the editor check of the reports always lets them through.)
 #include <string>
 
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/sdk.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
+#include "platform/sdk/sdk.h"
 #include "state/game_data.h"
 #include "state/helper.h"
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
 
 namespace firepost {
 

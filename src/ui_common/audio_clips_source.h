@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/component.h"
-#include "platform/fields.h"
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 
 namespace firepost {
 

@@ -1,8 +1,8 @@
 #include "ui_common/audio_manager.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
 
 namespace firepost {
 

@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-#include "platform/assets.h"
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/assets.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace firepost {
 

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/game_object.h"
-#include "platform/prefs.h"
-#include "platform/wall_clock.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/store/prefs.h"
+#include "platform/os/wall_clock.h"
+#include "platform/core/world.h"
 
 namespace firepost {
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/sdk.h"
-#include "platform/wall_clock.h"
+#include "platform/core/component.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
+#include "platform/sdk/sdk.h"
+#include "platform/os/wall_clock.h"
 
 namespace firepost {
 

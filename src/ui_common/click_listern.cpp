@@ -1,7 +1,7 @@
 #include "ui_common/click_listern.h"
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
 
 namespace firepost {
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/transform.h"
-#include "platform/ui_pointer.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/core/transform.h"
+#include "platform/ui/ui_pointer.h"
 
 namespace firepost {
 

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "platform/ui_image.h"
+#include "platform/ui/ui_image.h"
 
 namespace firepost {
 

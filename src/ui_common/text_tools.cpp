@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/game_object.h"
-#include "platform/runtime.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
 #include "state/helper.h"
 
 namespace firepost {

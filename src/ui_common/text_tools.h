@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui_text.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/ui/ui_text.h"
 
 namespace firepost {
 

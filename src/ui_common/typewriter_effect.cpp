@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/runtime.h"
-#include "platform/ui_toggle.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/ui/ui_toggle.h"
 #include "state/default_data.h"
 #include "state/game_data.h"
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/audio.h"
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/ui_text.h"
+#include "platform/audio/audio.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/ui/ui_text.h"
 
 namespace firepost {
 

@@ -1,7 +1,7 @@
 #include "ui_common/ui_common_components.h"
 
-#include "platform/component.h"
-#include "platform/ui_calls.h"
+#include "platform/core/component.h"
+#include "platform/ui/ui_calls.h"
 #include "ui_common/breadcrumbs_handler.h"
 #include "ui_common/click_listern.h"
 #include "ui_common/image_extends.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/world.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/screen.h"
+#include "platform/core/world.h"
 #include "ui_common/guide_arrow_source.h"
 #include "ui_common/line_utils.h"
 

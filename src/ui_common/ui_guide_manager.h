@@ -5,14 +5,14 @@
 
 #include <string_view>
 
-#include "platform/camera.h"
-#include "platform/component.h"
-#include "platform/coroutine.h"
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/math.h"
-#include "platform/scheduler.h"
-#include "platform/ui_rect.h"
+#include "platform/core/camera.h"
+#include "platform/core/component.h"
+#include "platform/core/coroutine.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/core/scheduler.h"
+#include "platform/ui/ui_rect.h"
 
 namespace firepost {
 

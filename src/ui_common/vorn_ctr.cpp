@@ -1,10 +1,10 @@
 #include "ui_common/vorn_ctr.h"
 
-#include "platform/game_object.h"
-#include "platform/handle.h"
-#include "platform/runtime.h"
-#include "platform/sdk.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+#include "platform/core/runtime.h"
+#include "platform/sdk/sdk.h"
+#include "platform/core/world.h"
 
 namespace firepost {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "battle/fire_ctr.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 #include "weapons/bullet_damage.h"
 #include "weapons/bullet_flight.h"

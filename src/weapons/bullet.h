@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/coroutine.h"
-#include "platform/handle.h"
-#include "platform/math.h"
+#include "platform/core/component.h"
+#include "platform/core/coroutine.h"
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
 
 namespace fp {
 class GameObject;

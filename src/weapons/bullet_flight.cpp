@@ -1,9 +1,9 @@
 #include "weapons/bullet_flight.h"
 
-#include "platform/collider.h"
-#include "platform/game_object.h"
-#include "platform/physics_world.h"
-#include "platform/runtime.h"
+#include "platform/physics/collider.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/core/runtime.h"
 #include "weapons/bullet_impact.h"
 
 namespace firepost {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 namespace fp {
 class Component;

@@ -1,14 +1,14 @@
 #include "weapons/bullet_normal.h"
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 
 #include <string>
 
 #include "battle/fire_ctr.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/renderers.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/animation/renderers.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 #include "weapons/bullet_damage.h"
 #include "weapons/bullet_flight.h"

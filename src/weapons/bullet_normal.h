@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/component.h"
-#include "platform/fields.h"
-#include "platform/handle.h"
+#include "platform/core/assets.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
+#include "platform/core/handle.h"
 
 namespace firepost {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
 #include "state/game_data.h"
 #include "weapons/spawn_template.h"
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/fields.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/fields.h"
 
 namespace firepost {
 

@@ -3,10 +3,10 @@
 #include "battle/fire_ctr.h"
 #include "enemies/npc_ctr.h"
 #include "enemies/triggle_ctr.h"
-#include "platform/collider.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/world.h"
+#include "platform/physics/collider.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
 #include "weapons/post_lookup.h"
 
 namespace firepost {

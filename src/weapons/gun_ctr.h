@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "platform/component.h"
-#include "platform/handle.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
 
 namespace firepost {
 

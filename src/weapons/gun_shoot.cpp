@@ -3,11 +3,11 @@
 #include <string>
 
 #include "battle/fire_ctr.h"
-#include "platform/animator.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/world.h"
+#include "platform/animation/animator.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 #include "weapons/bullet.h"
 #include "weapons/gun_ctr.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "battle/game_configs.h"
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/coroutine.h"
-#include "platform/fields.h"
-#include "platform/math.h"
-#include "platform/particles.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/coroutine.h"
+#include "platform/core/fields.h"
+#include "platform/core/math.h"
+#include "platform/animation/particles.h"
 
 namespace fp {
 class GameObject;

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/handle.h"
-#include "platform/particles.h"
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+#include "platform/animation/particles.h"
 
 namespace fp {
 class GameObject;

@@ -4,10 +4,10 @@
 #include <unordered_set>
 
 #include "battle/fire_ctr.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
-#include "platform/runtime.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
 
 namespace firepost {
 

@@ -1,7 +1,7 @@
 // The firing post, as the weapons find it: the FireCtr on the object tagged "Player".
 #pragma once
 
-#include "platform/handle.h"
+#include "platform/core/handle.h"
 
 namespace fp {
 class Component;

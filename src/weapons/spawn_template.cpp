@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "platform/content.h"
-#include "platform/game_object.h"
-#include "platform/log.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
 
 namespace firepost {
 

@@ -4,8 +4,8 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/fields.h"
-#include "platform/math.h"
+#include "platform/core/fields.h"
+#include "platform/core/math.h"
 
 namespace fp {
 class GameObject;

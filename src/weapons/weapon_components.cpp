@@ -1,6 +1,6 @@
 #include "weapons/weapon_components.h"
 
-#include "platform/component.h"
+#include "platform/core/component.h"
 #include "ui_common/audio_clips_source.h"
 #include "ui_common/audio_manager.h"
 #include "weapons/bullet.h"

@@ -5,8 +5,8 @@
 
 #include "game_app.h"
 #include "input_recorder.h"
-#include "platform/input.h"
-#include "platform/input_script.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
 #include "support/temp_dir.h"
 
 namespace {

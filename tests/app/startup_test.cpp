@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "game_app.h"
-#include "platform/prefs_sqlite.h"
-#include "platform/scene_manager.h"
-#include "platform/ui_image.h"
-#include "platform/world.h"
+#include "platform/store/prefs_sqlite.h"
+#include "platform/content/scene_manager.h"
+#include "platform/ui/ui_image.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 #include "support/temp_dir.h"
 
@@ -67,8 +67,12 @@ TEST(Startup, StoredLevelChoosesTheFirstScene) {
         fp::test::TempDir dir;
         storeInt(dir, "CurLevel", c.level);
         GameRun run = startGame(dir, 20);
-        ASSERT_EQ(run.trace.size(), 2u) << c.level;
-        EXPECT_EQ(run.trace[1], c.scene) << c.level;
+        // Scene loads only: the hall adds its own line once it has started.
+        std::vector<std::string> scenes;
+        for (const std::string& line : run.trace)
+            if (line.starts_with("scene ")) scenes.push_back(line);
+        ASSERT_EQ(scenes.size(), 2u) << c.level;
+        EXPECT_EQ(scenes[1], c.scene) << c.level;
     }
 }
 

@@ -10,8 +10,8 @@
 
 #include "battle/game_configs.h"
 #include "battle/lv_configurations.h"
-#include "platform/game_object.h"
-#include "platform/runtime.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
 #include "state/default_data.h"
 #include "state/game_data.h"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "battle_fixture.h"
-#include "platform/collider.h"
+#include "platform/physics/collider.h"
 
 namespace firepost::testing {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "battle/fire_ctr.h"
 #include "enemies/npc_ctr.h"
-#include "platform/content.h"
-#include "platform/runtime.h"
+#include "platform/content/content.h"
+#include "platform/core/runtime.h"
 #include "state/game_data.h"
 #include "support/temp_content.h"
 #include "weapons/gun_shoot.h"

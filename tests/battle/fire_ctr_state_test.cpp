@@ -5,7 +5,7 @@
 #include "battle/lv_configurations.h"
 #include "battle_fixture.h"
 #include "enemies/ship_move_ctr.h"
-#include "platform/renderers.h"
+#include "platform/animation/renderers.h"
 #include "state/default_data.h"
 
 namespace firepost::testing {

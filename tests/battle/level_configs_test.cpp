@@ -8,8 +8,8 @@
 #include "battle/battle_components.h"
 #include "battle/game_configs.h"
 #include "battle/lv_configurations.h"
-#include "platform/component.h"
-#include "platform/fields.h"
+#include "platform/core/component.h"
+#include "platform/core/fields.h"
 
 namespace firepost {
 namespace {

@@ -10,11 +10,11 @@
 
 #include "battle/fire_ctr.h"
 #include "battle/shipped_content.h"
-#include "platform/animator.h"
-#include "platform/collider.h"
-#include "platform/input.h"
-#include "platform/input_script.h"
-#include "platform/renderers.h"
+#include "platform/animation/animator.h"
+#include "platform/physics/collider.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
+#include "platform/animation/renderers.h"
 #include "weapons/gun_shoot.h"
 
 namespace firepost::testing {

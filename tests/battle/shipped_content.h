@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "battle/fire_ctr.h"
-#include "platform/game_object.h"
-#include "platform/runtime.h"
-#include "platform/scene_manager.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/content/scene_manager.h"
+#include "platform/core/world.h"
 #include "scenes/game_components.h"
 #include "state/game_data.h"
 #include "support/temp_content.h"

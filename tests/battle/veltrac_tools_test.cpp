@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "battle/veltrac_tools.h"
-#include "platform/path.h"
-#include "platform/path_cart.h"
+#include "platform/animation/path.h"
+#include "platform/animation/path_cart.h"
 #include "state/state_fixture.h"
 
 namespace firepost::testing {

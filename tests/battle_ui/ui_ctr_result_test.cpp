@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle_ui/hud_fixture.h"
-#include "platform/ui_button.h"
+#include "platform/ui/ui_button.h"
 #include "state/default_data.h"
 
 namespace firepost::testing {

@@ -8,7 +8,7 @@
 #include "battle_ui/buff_info.h"
 #include "battle/lv_configurations.h"
 #include "battle_ui/hud_fixture.h"
-#include "platform/ui_button.h"
+#include "platform/ui/ui_button.h"
 #include "scenes/scene_controller.h"
 #include "state/default_data.h"
 #include "ui_common/typewriter_effect.h"

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
-#include "platform/animator.h"
-#include "platform/runtime.h"
+#include "platform/animation/animator.h"
+#include "platform/core/runtime.h"
 #include "support/recorder.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/audio.h"
-#include "platform/game_object.h"
-#include "platform/runtime.h"
+#include "platform/audio/audio.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "platform/camera.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
+#include "platform/core/camera.h"
+#include "platform/core/runtime.h"
+#include "platform/core/screen.h"
 
 using fp::Vec3;
 

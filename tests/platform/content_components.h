@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/component.h"
-#include "platform/content.h"
-#include "platform/game_object.h"
-#include "platform/world.h"
+#include "platform/core/component.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/core/world.h"
 #include "support/recorder.h"
 
 namespace fptest {

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "platform/content.h"
-#include "platform/runtime.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
 #include "platform/content_components.h"
 #include "support/temp_content.h"
 

@@ -1,11 +1,11 @@
 // Timed sequences as coroutines: lazy start, nesting, frame lifetime and failures.
-#include "platform/coroutine.h"
+#include "platform/core/coroutine.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 #include "scheduler_fixture.h"
 
 namespace fp::testing {

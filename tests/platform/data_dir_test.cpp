@@ -1,9 +1,9 @@
-#include "platform/data_dir.h"
+#include "platform/os/data_dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "platform/animator.h"
-#include "platform/content.h"
-#include "platform/engine_components.h"
-#include "platform/runtime.h"
-#include "platform/scene_manager.h"
-#include "platform/world.h"
+#include "platform/animation/animator.h"
+#include "platform/content/content.h"
+#include "platform/engine/engine_components.h"
+#include "platform/core/runtime.h"
+#include "platform/content/scene_manager.h"
+#include "platform/core/world.h"
 #include "support/temp_content.h"
 
 namespace {

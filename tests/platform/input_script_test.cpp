@@ -4,7 +4,8 @@
 #include <fstream>
 #include <random>
 
-#include "platform/input_script.h"
+#include "platform/input/input_script.h"
+#include "platform/core/runtime.h"
 
 using Kind = fp::InputEvent::Kind;
 

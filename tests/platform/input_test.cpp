@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/input.h"
-#include "platform/input_script.h"
+#include "platform/input/input.h"
+#include "platform/input/input_script.h"
 #include "platform/ui_test_support.h"
 
 using fp::Vec2;

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/content.h"
-#include "platform/runtime.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
 #include "platform/content_components.h"
 #include "support/temp_content.h"
 

@@ -1,5 +1,5 @@
 // The math layer's conventions and helpers, as tables of cases.
-#include "platform/math.h"
+#include "platform/core/math.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/handle.h"
+#include "platform/core/handle.h"
 
 namespace fp::testing {
 

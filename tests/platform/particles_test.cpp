@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/particles.h"
-#include "platform/runtime.h"
+#include "platform/animation/particles.h"
+#include "platform/core/runtime.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/path_cart.h"
-#include "platform/runtime.h"
+#include "platform/animation/path_cart.h"
+#include "platform/core/runtime.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/path.h"
-#include "platform/runtime.h"
+#include "platform/animation/path.h"
+#include "platform/core/runtime.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/collider.h"
-#include "platform/game_object.h"
-#include "platform/physics_world.h"
-#include "platform/rigidbody.h"
-#include "platform/runtime.h"
+#include "platform/physics/collider.h"
+#include "platform/core/game_object.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/core/runtime.h"
 
 namespace physicstest {
 

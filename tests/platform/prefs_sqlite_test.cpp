@@ -1,4 +1,4 @@
-#include "platform/prefs_sqlite.h"
+#include "platform/store/prefs_sqlite.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 #include "support/temp_dir.h"
 
 namespace {

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "platform/log.h"
-#include "platform/random.h"
-#include "platform/runtime.h"
+#include "platform/base/log.h"
+#include "platform/core/random.h"
+#include "platform/core/runtime.h"
 
 namespace {
 

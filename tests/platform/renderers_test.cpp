@@ -4,12 +4,12 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "platform/animator.h"
-#include "platform/audio.h"
-#include "platform/game_object.h"
-#include "platform/particles.h"
-#include "platform/renderers.h"
-#include "platform/runtime.h"
+#include "platform/animation/animator.h"
+#include "platform/audio/audio.h"
+#include "platform/core/game_object.h"
+#include "platform/animation/particles.h"
+#include "platform/animation/renderers.h"
+#include "platform/core/runtime.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/runtime.h"
-#include "platform/scene_manager.h"
-#include "platform/world.h"
+#include "platform/core/runtime.h"
+#include "platform/content/scene_manager.h"
+#include "platform/core/world.h"
 #include "platform/content_components.h"
 #include "support/temp_content.h"
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/scheduler.h"
+#include "platform/core/clock.h"
+#include "platform/core/scheduler.h"
 #include "owner_table.h"
 
 namespace fp::testing {

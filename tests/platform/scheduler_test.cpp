@@ -1,5 +1,5 @@
 // The scheduler: when sequences resume, how they stop, and delayed calls by name.
-#include "platform/scheduler.h"
+#include "platform/core/scheduler.h"
 
 #include <gtest/gtest.h>
 

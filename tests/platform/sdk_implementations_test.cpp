@@ -2,11 +2,11 @@
 
 #include <fstream>
 
-#include "platform/browser.h"
-#include "platform/runtime.h"
-#include "platform/sdk_log.h"
-#include "platform/sdk_recording.h"
-#include "platform/sdk_simulated.h"
+#include "platform/os/browser.h"
+#include "platform/core/runtime.h"
+#include "platform/sdk/sdk_log.h"
+#include "platform/sdk/sdk_recording.h"
+#include "platform/sdk/sdk_simulated.h"
 #include "support/temp_dir.h"
 
 namespace {

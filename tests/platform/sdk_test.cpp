@@ -1,8 +1,8 @@
-#include "platform/sdk.h"
+#include "platform/sdk/sdk.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/sdk_recording.h"
+#include "platform/sdk/sdk_recording.h"
 
 namespace fp {
 namespace {

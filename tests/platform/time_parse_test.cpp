@@ -1,4 +1,4 @@
-#include "platform/time_parse.h"
+#include "platform/os/time_parse.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
-#include "platform/tween.h"
+#include "platform/core/runtime.h"
+#include "platform/animation/tween.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "platform/ui_test_support.h"
 #include "support/recorder.h"
 

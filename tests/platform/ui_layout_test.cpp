@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/screen.h"
+#include "platform/core/screen.h"
 #include "platform/ui_test_support.h"
 
 using fp::Vec2;

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/runtime.h"
-#include "platform/ui.h"
+#include "platform/core/runtime.h"
+#include "platform/ui/ui.h"
 
 namespace fptest {
 

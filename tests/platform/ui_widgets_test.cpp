@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/input.h"
+#include "platform/input/input.h"
 #include "platform/ui_test_support.h"
 
 using fp::Vec2;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/runtime.h"
-#include "platform/validator.h"
+#include "platform/core/runtime.h"
+#include "platform/content/validator.h"
 #include "platform/content_components.h"
 #include "support/temp_content.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/validator.h"
+#include "platform/content/validator.h"
 #include "scenes/game_components.h"
 #include "scenes/scene_controller.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/runtime.h"
+#include "platform/core/runtime.h"
 
 namespace firepost {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdk_recording.h"
+#include "platform/sdk/sdk_recording.h"
 #include "state/game_data.h"
 #include "state/helper.h"
 #include "state_fixture.h"
@@ -60,9 +60,9 @@ TEST_F(HelperDeviceTest, AReplacedPluginIsTheOneCalled) {
 }  // namespace
 }  // namespace firepost
 
-#include "platform/content.h"
-#include "platform/ui_image.h"
-#include "platform/world.h"
+#include "platform/content/content.h"
+#include "platform/ui/ui_image.h"
+#include "platform/core/world.h"
 #include "support/temp_content.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "platform/random.h"
+#include "platform/core/random.h"
 #include "state/helper.h"
 #include "state_fixture.h"
 

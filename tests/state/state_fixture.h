@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/log.h"
-#include "platform/prefs_memory.h"
-#include "platform/runtime.h"
-#include "platform/sdk_recording.h"
-#include "platform/wall_clock.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs_memory.h"
+#include "platform/core/runtime.h"
+#include "platform/sdk/sdk_recording.h"
+#include "platform/os/wall_clock.h"
 
 namespace firepost::testing {
 

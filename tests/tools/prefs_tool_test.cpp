@@ -11,8 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/prefs_sqlite.h"
-#include "platform/runtime.h"
+#include "platform/store/prefs_sqlite.h"
+#include "platform/core/runtime.h"
 #include "support/temp_dir.h"
 
 extern char** environ;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/audio.h"
-#include "platform/game_object.h"
-#include "platform/runtime.h"
+#include "platform/audio/audio.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
 #include "ui_common/audio_clips_source.h"
 #include "ui_common/audio_manager.h"
 

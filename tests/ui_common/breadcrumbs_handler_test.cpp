@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "platform/prefs_sqlite.h"
-#include "platform/runtime.h"
-#include "platform/sdk_recording.h"
-#include "platform/wall_clock.h"
-#include "platform/world.h"
+#include "platform/store/prefs_sqlite.h"
+#include "platform/core/runtime.h"
+#include "platform/sdk/sdk_recording.h"
+#include "platform/os/wall_clock.h"
+#include "platform/core/world.h"
 #include "support/temp_dir.h"
 #include "ui_common/breadcrumbs_handler.h"
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui.h"
+#include "platform/ui/ui.h"
 #include "platform/ui_test_support.h"
-#include "platform/world.h"
+#include "platform/core/world.h"
 #include "ui_common/click_listern.h"
 #include "ui_common/image_extends.h"
 

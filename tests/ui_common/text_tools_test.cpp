@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/game_object.h"
-#include "platform/runtime.h"
-#include "platform/ui_text.h"
-#include "platform/world.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/ui/ui_text.h"
+#include "platform/core/world.h"
 #include "ui_common/text_tools.h"
 
 namespace firepost {

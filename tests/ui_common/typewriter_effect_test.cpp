@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/assets.h"
-#include "platform/audio.h"
-#include "platform/runtime.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "platform/core/assets.h"
+#include "platform/audio/audio.h"
+#include "platform/core/runtime.h"
+#include "platform/ui/ui.h"
+#include "platform/core/world.h"
 #include "state/game_data.h"
 #include "ui_common/typewriter_effect.h"
 

@@ -3,11 +3,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/runtime.h"
-#include "platform/scene_manager.h"
-#include "platform/sdk_recording.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "platform/core/runtime.h"
+#include "platform/content/scene_manager.h"
+#include "platform/sdk/sdk_recording.h"
+#include "platform/ui/ui.h"
+#include "platform/core/world.h"
 #include "scenes/game_components.h"
 #include "support/temp_content.h"
 #include "ui_common/click_listern.h"

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/camera.h"
-#include "platform/runtime.h"
-#include "platform/screen.h"
-#include "platform/ui.h"
-#include "platform/world.h"
+#include "platform/core/camera.h"
+#include "platform/core/runtime.h"
+#include "platform/core/screen.h"
+#include "platform/ui/ui.h"
+#include "platform/core/world.h"
 #include "ui_common/guide_arrow_source.h"
 #include "ui_common/ui_guide_manager.h"
 

@@ -7,8 +7,8 @@
 #include "enemies/npc_ctr.h"
 #include "enemies/other_ctr.h"
 #include "enemies/triggle_ctr.h"
-#include "platform/game_object.h"
-#include "platform/runtime.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
 #include "weapons/bullet_impact.h"
 
 namespace firepost {

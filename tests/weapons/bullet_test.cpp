@@ -2,8 +2,8 @@
 
 #include "enemies/npc_ctr.h"
 #include "enemies/triggle_ctr.h"
-#include "platform/audio.h"
-#include "platform/renderers.h"
+#include "platform/audio/audio.h"
+#include "platform/animation/renderers.h"
 #include "ui_common/audio_clips_source.h"
 #include "ui_common/audio_manager.h"
 #include "weapons/bullet_particle_change.h"

@@ -12,9 +12,9 @@
 #include <system_error>
 #include <vector>
 
-#include "platform/data_dir.h"
-#include "platform/log.h"
-#include "platform/prefs_sqlite.h"
+#include "platform/os/data_dir.h"
+#include "platform/base/log.h"
+#include "platform/store/prefs_sqlite.h"
 
 namespace {
 

@@ -1,0 +1,34 @@
+// The weapon choice view: the player picks the weapon kind of the coming level.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/animation/animator.h"
+#include "platform/core/component.h"
+#include "platform/core/game_object.h"
+#include "platform/core/handle.h"
+
+namespace firepost {
+
+class WeaponChooseView : public fp::Component {
+public:
+    static constexpr std::string_view kTypeName = "WeaponChooseView";
+
+    fp::Ref<fp::Animator> MapAni;          // the chapter map's animator
+    fp::Ref<fp::GameObject> clickEffect;   // one effect per weapon kind: child k - 1 for kind k
+
+    template <class V>
+    void visitFields(V& v) {
+        v("MapAni", MapAni);
+        v("clickEffect", clickEffect);
+    }
+
+    static void describeInvokables(fp::InvokeTable<WeaponChooseView>& t);
+
+    /// Weapon kinds 1..3.
+    void weaponClick(int32_t type);
+    void closeView();
+};
+
+}  // namespace firepost

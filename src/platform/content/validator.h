@@ -1,0 +1,29 @@
+// Checks a content folder the way the game would read it, without running any component code.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fp {
+
+class ContentLibrary;
+class GameObject;
+
+/// An extra check the validator runs once per content folder, after every file has loaded. `objects` calls its
+/// argument with each template's original and each scene's roots, and the file each came from. Problems are
+/// handed to `report` as whole messages.
+using ContentCheck = std::function<void(
+    ContentLibrary& library,
+    const std::function<void(const std::function<void(const GameObject& root, const std::string& file)>&)>& objects,
+    const std::function<void(const std::string& message)>& report)>;
+/// Adds a check by name (process-wide; a second registration of the name replaces the first).
+void registerContentCheck(std::string name, ContentCheck check);
+
+/// Reads every asset catalogue, template and scene file of the content folder `dir` in a scratch runtime (the
+/// component types the files use must be registered first). Appends one message per problem to `messages`, then
+/// a summary line, and returns the number of errors: 0 when every file loads.
+int validateContent(const std::filesystem::path& dir, std::vector<std::string>& messages);
+
+}  // namespace fp
