@@ -5,6 +5,7 @@
 
 #include "between_trace_lines.h"
 #include "desktop_debug_plugin.h"
+#include "desktop_front_end.h"
 #include "hall/hall_trace.h"
 #include "ui_dump.h"
 #include "platform/os/data_dir.h"
@@ -74,7 +75,9 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     if (options.level) opened.store->setInt("CurLevel", *options.level);
     rt.setPrefs(std::move(opened.store));
     rt.setWallClock(std::move(clock));
-    std::unique_ptr<fp::AdsSdk> ads = std::make_unique<fp::SimulatedAdsSdk>();
+    auto simulated = std::make_unique<fp::SimulatedAdsSdk>();
+    app.simulatedAds_ = simulated.get();
+    std::unique_ptr<fp::AdsSdk> ads = std::move(simulated);
     std::unique_ptr<fp::AnalyticsSdk> analytics = std::make_unique<fp::NullAnalyticsSdk>();
     if (sdkLog) {
         ads = std::make_unique<fp::LoggingAdsSdk>(std::move(ads), sdkLog);
@@ -82,7 +85,9 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     }
     rt.setAds(std::move(ads));
     rt.setAnalytics(std::move(analytics));
-    rt.setNativePlugin(std::make_unique<DesktopDebugPlugin>(options.debugBuild));
+    auto plugin = std::make_unique<DesktopDebugPlugin>(options.debugBuild);
+    app.debugPlugin_ = plugin.get();
+    rt.setNativePlugin(std::move(plugin));
 
     if (options.script) {
         // A script that does not parse is bad input on the command line: nothing would be played as asked.
@@ -156,16 +161,21 @@ void GameApp::trace(const std::string& line) {
     }
 }
 
-void GameApp::runFrame() {
+void GameApp::runFrame() { runFrame(runtime_->config().fixedFrameTime); }
+
+void GameApp::runFrame(double seconds) {
     if (bot_) bot_->beforeFrame();
-    runtime_->runFrame();
+    runtime_->runFrame(seconds);
     ++framesRun_;
 }
 
-int GameApp::run() {
+int GameApp::run(FrameLoop* loop) {
     while (!quitRequested_ && !g_interrupted) {
         if (options_.frames && framesRun_ >= *options_.frames) break;
-        runFrame();
+        double seconds = runtime_->config().fixedFrameTime;
+        if (loop && !loop->beginFrame(seconds)) break;
+        runFrame(seconds);
+        if (loop) loop->endFrame(options_.frames && framesRun_ >= *options_.frames);
         // The first scene takes effect at the end of the first frame; a file with errors leaves nothing to run.
         if (framesRun_ == 1 && runtime_->system<fp::SceneManager>().activeSceneName().empty()) {
             std::fprintf(stderr, "firepost: the first scene could not be loaded (see the errors above)\n");
@@ -203,8 +213,15 @@ int runMain(const AppOptions& options) {
     }
     std::signal(SIGINT, onInterrupt);
     std::signal(SIGTERM, onInterrupt);
+    if (!options.headless) {
+        std::string why;
+        if (auto windowed = runWindowed(*created.app, why)) return *windowed;
+        std::fprintf(stderr, "firepost: %s; running headless\n", why.c_str());
+    }
+    if (options.screenshot) std::fprintf(stderr, "firepost: --screenshot needs a window; no picture is written\n");
     if (!options.frames) std::fputs("firepost: running headless; stop with Ctrl-C or pass --frames N\n", stderr);
-    return created.app->run();
+    int code = created.app->run();
+    return options.screenshot && code == 0 ? 1 : code;
 }
 
 }  // namespace firepost

@@ -11,7 +11,24 @@
 #include "options.h"
 #include "platform/core/runtime.h"
 
+namespace fp {
+class SimulatedAdsSdk;
+}
+
 namespace firepost {
+
+class DesktopDebugPlugin;
+
+/// What drives the frames when a window does: it reads the window before each frame (false ends the run) and
+/// may choose the frame's length, then draws after it.
+class FrameLoop {
+public:
+    virtual ~FrameLoop() = default;
+    /// Before a frame; `seconds` holds the fixed frame time and may be changed. False ends the run.
+    virtual bool beginFrame(double& seconds) = 0;
+    /// After the frame; `last` when the run ends with it (--frames reached).
+    virtual void endFrame(bool last) = 0;
+};
 
 class GameApp {
 public:
@@ -30,9 +47,15 @@ public:
     void setTraceSink(std::function<void(const std::string&)> sink) { traceSink_ = std::move(sink); }
     void trace(const std::string& line);
 
-    /// Runs frames until `--frames` is reached or quit() is asked for. Returns the process exit code.
-    int run();
+    /// Runs frames until `--frames` is reached or quit() is asked for (or `loop` ends the run). Returns the
+    /// process exit code.
+    int run(FrameLoop* loop = nullptr);
     void runFrame();
+    void runFrame(double seconds);
+    const AppOptions& options() const { return options_; }
+    /// The simulated ads SDK behind the runtime's (possibly logging) one.
+    fp::SimulatedAdsSdk* simulatedAds() const { return simulatedAds_; }
+    DesktopDebugPlugin* debugPlugin() const { return debugPlugin_; }
     void quit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
     int64_t framesRun() const { return framesRun_; }
@@ -50,6 +73,8 @@ private:
     std::unique_ptr<fp::Runtime> runtime_;
     std::function<void(const std::string&)> traceSink_;
     std::unique_ptr<LevelBot> bot_;
+    fp::SimulatedAdsSdk* simulatedAds_ = nullptr;
+    DesktopDebugPlugin* debugPlugin_ = nullptr;
     int64_t framesRun_ = 0;
     bool quitRequested_ = false;
     // --level: the first arrival in the hall goes on into the level.

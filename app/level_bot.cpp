@@ -8,8 +8,6 @@
 #include "battle/game_configs.h"
 #include "battle_ui/hud_layout.h"
 #include "battle_ui/ui_ctr.h"
-#include "enemies/npc_ctr.h"
-#include "platform/physics/collider.h"
 #include "platform/input/input.h"
 #include "platform/core/runtime.h"
 #include "platform/content/scene_manager.h"
@@ -30,11 +28,6 @@ constexpr float kOnTarget = 0.35f;
 // Scenes the game only passes through.
 bool isTransit(const std::string& scene) { return scene.empty() || scene == "Startup" || scene == "ClearScene"; }
 
-fp::Vec3 targetPoint(NpcCtr& unit) {
-    if (auto* collider = unit.gameObject().getComponentInChildren<fp::Collider>()) return collider->bounds().center;
-    return unit.transform().position();
-}
-
 }  // namespace
 
 fp::Vec2 LevelBot::aimAt(const FireCtr& post, fp::Vec3 point) {
@@ -45,22 +38,6 @@ fp::Vec2 LevelBot::aimAt(const FireCtr& post, fp::Vec3 point) {
     float horizontal = std::sqrt(dir.x * dir.x + dir.z * dir.z);
     // The rig turns by yaw about Y, then pitch about X; a positive pitch looks down.
     return {glm::degrees(std::atan2(dir.x, dir.z)), -glm::degrees(std::atan2(dir.y, horizontal))};
-}
-
-NpcCtr* LevelBot::chooseTarget(const FireCtr& post) const {
-    NpcCtr* best = nullptr;
-    float bestAngle = 1e9f;
-    for (NpcCtr* unit : fp::Runtime::current().world().findComponents<NpcCtr>()) {
-        if (!unit->canBeTarget()) continue;
-        fp::Vec2 aim = aimAt(post, targetPoint(*unit));
-        // Nearest in aim: the least turning, so the bot sweeps along a wave rather than across it.
-        float angle = std::abs(aim.x - post.x) + std::abs(aim.y - post.y);
-        if (angle < bestAngle) {
-            bestAngle = angle;
-            best = unit;
-        }
-    }
-    return best;
 }
 
 double LevelBot::frameTime() {
@@ -146,13 +123,20 @@ void LevelBot::playBattle(FireCtr& post) {
             up();
             pointerDown_ = false;
         }
+        tapping_ = false;
+        return;
+    }
+    if (tapping_) {
+        up();
+        pointerDown_ = false;
+        tapping_ = false;
         return;
     }
     if (waitFrames_ > 0) {
         --waitFrames_;
         return;
     }
-    NpcCtr* target = chooseTarget(post);
+    std::optional<Target> target = chooseAnyTarget(post);
     if (!target) {
         if (pointerDown_) {
             up();
@@ -160,14 +144,24 @@ void LevelBot::playBattle(FireCtr& post) {
         }
         return;
     }
+    // The rifle and the launcher fire on release; the gatling kinds fire while held (the aim probe does it).
+    const bool firesOnRelease = post.ArmsType == 2 || post.ArmsType == 3;
     if (!pointerDown_) {
+        if (tryAssistStrike(post)) return;
+        if (firesOnRelease && !readyToPress(post)) return;
         pointer_ = kRest;
         down(pointer_);
         pointerDown_ = true;
         settledFrames_ = 0;
         return;
     }
-    fp::Vec2 aim = aimAt(post, targetPoint(*target));
+    // A press the post dropped (the kill camera held it) aims nothing: lift, and press again once it is free.
+    if (firesOnRelease && !post.isDown) {
+        up();
+        pointerDown_ = false;
+        return;
+    }
+    fp::Vec2 aim = aimAt(post, target->point);
     float yawError = aim.x - post.x, pitchError = aim.y - post.y;
     // The post turns by (pixels x 0.1) x speed x 0.02 degrees per frame of drag.
     float dx = yawError / (0.1f * post.xSpeed * 0.02f);
@@ -183,11 +177,15 @@ void LevelBot::playBattle(FireCtr& post) {
     bool onTarget = std::abs(yawError) < kOnTarget && std::abs(pitchError) < kOnTarget &&
                     std::abs(post.x - post.x1) < kOnTarget && std::abs(post.y - post.y1) < kOnTarget;
     settledFrames_ = onTarget ? settledFrames_ + 1 : 0;
-    // The gatling kinds fire while held (the aim probe does it); the rifle and the launcher fire on release.
-    if ((post.ArmsType == 2 || post.ArmsType == 3) && settledFrames_ >= 3) {
+    if (firesOnRelease && settledFrames_ >= 3) {
         up();
         pointerDown_ = false;
-        waitFrames_ = 45;
+        // Give the shot time to land before choosing the next target; the next press waits for the post anyway.
+        waitFrames_ = 20;
+    } else if (!firesOnRelease && strikeReady(post)) {
+        // Let go of the gatling for a moment to tap the missile button.
+        up();
+        pointerDown_ = false;
     }
 }
 

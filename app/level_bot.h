@@ -16,12 +16,6 @@ class GameObject;
 namespace firepost {
 
 class FireCtr;
-}  // namespace firepost
-namespace fp {
-class GameObject;
-}
-namespace firepost {
-class NpcCtr;
 
 class LevelBot {
 public:
@@ -34,6 +28,8 @@ public:
     /// A result view has opened (win or defeat).
     void onResult(bool win);
     int resultsSeen() const { return seen_; }
+    /// Taps on the HUD's missile button (assist strikes launched) so far.
+    int strikesTapped() const { return strikes_; }
     /// With it, the bot joins the tournament when the hall offers it and claims the chest when it can.
     void setTournament(bool on) { tournament_ = on; }
     /// In the hall, first buy upgrades of the next level's weapon while money allows.
@@ -50,12 +46,24 @@ private:
     /// The script time of the frame about to run: the input of this frame is read at its start.
     static double frameTime();
     void pressOn();
+    /// What the bot shoots at and the world point it aims at.
+    struct Target {
+        fp::GameObject* object;
+        fp::Vec3 point;
+    };
+    /// The live task target (unit or prop, never a hostage) nearest in aim, with the point the weapon needs.
+    std::optional<Target> chooseAnyTarget(const FireCtr& post) const;
+    /// A weapon that fires on release may be pressed again: the post is free and, for the launcher, loaded.
+    static bool readyToPress(const FireCtr& post);
+    /// The HUD's missile button when the assist strike is ready and a free strike is left, else null.
+    static fp::GameObject* strikeReady(const FireCtr& post);
+    /// Taps the HUD's missile button when the assist strike is ready and a free strike is left; true if it did.
+    bool tryAssistStrike(const FireCtr& post);
     /// The screens between battles (level_bot_between.cpp): the bonus offer, the world map, the tournament and
     /// its chest. True when the frame was spent there.
     bool playBetween();
     /// Taps `widget` when it is shown and takes clicks; false otherwise.
     bool tapIfUsable(fp::GameObject* widget);
-    NpcCtr* chooseTarget(const FireCtr& post) const;
     // The hall (level_bot_hall.cpp).
     /// True once the hall has finished its entry and counting, so a player could act there.
     bool hallSettled() const;
@@ -74,6 +82,8 @@ private:
     fp::Vec2 pointer_{375, 500};
     int waitFrames_ = 0;
     int settledFrames_ = 0;
+    bool tapping_ = false;
+    int strikes_ = 0;  // the finger is down on a HUD button, to be lifted next frame
     bool resultOpen_ = false;
     bool lastWin_ = false;
     int resultFrames_ = 0;

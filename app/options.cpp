@@ -38,6 +38,19 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             o.stateHash = true;
         } else if (flag == "--validate-content") {
             o.validateContent = true;
+        } else if (flag == "--fixed-step") {
+            o.fixedStep = true;
+        } else if (flag == "--screenshot") {
+            if (!value(v)) return r;
+            o.screenshot = std::filesystem::path(std::string(v));
+        } else if (flag == "--window-size") {
+            if (!value(v)) return r;
+            size_t x = v.find('x');
+            if (x == std::string_view::npos || !parseInteger<int>(v.substr(0, x), o.windowWidth, 100) ||
+                !parseInteger<int>(v.substr(x + 1), o.windowHeight, 100)) {
+                r.error = "--window-size expects WIDTHxHEIGHT of 100 or more each, got '" + std::string(v) + "'";
+                return r;
+            }
         } else if (flag == "--bot-tournament") {
             o.botTournament = true;
         } else if (flag == "--debug-build") {
@@ -106,6 +119,9 @@ std::string usageText(std::string_view program) {
     return "usage: " + p +
            " [options]\n"
            "  --headless            run without a window\n"
+           "  --screenshot FILE     write the window's picture (PNG) after the last frame\n"
+           "  --window-size WxH     size of the window (default 450x800)\n"
+           "  --fixed-step          in a window, step 1/60 s per frame instead of the real time\n"
            "  --data-dir DIR        keep the player's data in DIR\n"
            "  --content-dir DIR     read scenes, templates and assets from DIR\n"
            "  --seed N              seed of the random numbers (default 1)\n"

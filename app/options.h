@@ -48,6 +48,12 @@ struct AppOptions {
     bool dumpUi = false;
     /// Store this level as the player's level before the start-up runs (a development aid).
     std::optional<int32_t> level;
+    /// Write the window's picture (PNG) here after the last frame.
+    std::optional<std::filesystem::path> screenshot;
+    /// Windowed runs step the fixed frame time of headless runs instead of the real one (tests, pictures).
+    bool fixedStep = false;
+    /// Window size in screen pixels.
+    int windowWidth = 450, windowHeight = 800;
     bool help = false;
 };
 

@@ -5,7 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake ninja-build pkg-config ccache libbullet-dev libsqlite3-dev nlohmann-json3-dev
-  libglm-dev libgtest-dev libgmock-dev libbenchmark-dev)
+  libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev xvfb xauth libgl1-mesa-dri)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

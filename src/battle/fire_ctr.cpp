@@ -8,6 +8,7 @@
 #include "battle_ui/ui_ctr.h"
 #include "enemies/npc_ctr.h"
 #include "enemies/refresh_ctr.h"
+#include "enemies/refresh_ctr_global.h"
 #include "enemies/ship_move_ctr.h"
 #include "platform/animation/animator.h"
 #include "platform/audio/audio.h"
@@ -275,6 +276,9 @@ void FireCtr::initCurWave() {
         else if (const refreshCtr* spawner = child->getComponent<refreshCtr>()) {
             wave = spawner->waveNeedShow;
             removable = false;  // a spawner of a past wave stays as it is
+        } else if (const refreshCtrGlobal* global = child->getComponent<refreshCtrGlobal>()) {
+            wave = global->waveNeedShow;
+            removable = false;
         } else {
             continue;
         }

@@ -6,6 +6,7 @@
 
 #include "battle/fire_ctr.h"
 #include "battle/veltrac_tools.h"
+#include "enemies/hud_point.h"
 #include "battle_ui/ui_ctr.h"
 #include "platform/core/camera.h"
 #include "platform/base/log.h"
@@ -432,18 +433,8 @@ void NpcCtr::createBar() {
 }
 
 fp::Vec3 NpcCtr::getUIPos() const {
-    const fp::GameObject* anchor = targetNode.get();
     if (!barCamera_) barCamera_ = fp::Camera::main();
-    const fp::Camera* camera = barCamera_.get();
-    const FireCtr* post = driver();
-    const UICtr* hud = post ? post->UI_2d.get() : nullptr;
-    fp::Canvas* canvas = hud ? fp::ui_layout::rootCanvasOf(hud->gameObject()) : nullptr;
-    if (!anchor || !camera || !canvas) return fp::Vec3(0, 0, 0);
-    const fp::Vec3 s = camera->worldToScreenPoint(anchor->transform().position());
-    const fp::Vec2 size = canvas->size();
-    const fp::Screen& screen = fp::Screen::current();
-    return fp::Vec3(s.x * size.x / static_cast<float>(screen.width()) - size.x / 2,
-                    s.y * size.y / static_cast<float>(screen.height()) - size.y / 2, s.z);
+    return hudPointOf(targetNode.get(), driver(), barCamera_.get());
 }
 
 void NpcCtr::placeBar() {

@@ -1,5 +1,5 @@
-// A group of units moving together (a convoy, a fleet). Only what the battle driver reads is declared so far:
-// the enemy work fills in the rest.
+// A group of units of one wave moving together (a convoy, a fleet). Spawners count its members; it retires its
+// guide arrow once its wave is over or its units are all dead.
 #pragma once
 
 #include <cstdint>
@@ -13,12 +13,19 @@ class ShipMoveCtr : public fp::Component {
 public:
     static constexpr std::string_view kTypeName = "ShipMoveCtr";
 
-    int32_t waveNeedShow = 1;  // 1-based wave that releases it
+    // Fields in declaration order.
+    int32_t waveNeedShow = 1;  // 1-based wave of the group (scene)
+    bool isShow = true;        // its guide arrow is still live
 
     template <class V>
     void visitFields(V& v) {
         v("waveNeedShow", waveNeedShow);
     }
+
+    void update() override;
+
+    /// True when none of the group's children carries a living unit (an empty group counts as all dead).
+    bool allUnitsDead() const;
 };
 
 }  // namespace firepost

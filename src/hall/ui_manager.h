@@ -14,10 +14,10 @@
 #include <string_view>
 #include <vector>
 
+#include "hall/race_view.h"
 #include "platform/animation/animator.h"
 #include "platform/core/assets.h"
 #include "platform/audio/audio.h"
-#include "hall/race_view.h"
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
 #include "platform/core/handle.h"

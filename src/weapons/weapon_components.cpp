@@ -8,6 +8,10 @@
 #include "weapons/bullet_particle_change.h"
 #include "weapons/gun_ctr.h"
 #include "weapons/gun_shoot.h"
+#include "weapons/boom.h"
+#include "weapons/missile.h"
+#include "weapons/missile_auto.h"
+#include "weapons/missile_sub.h"
 #include "weapons/missile_test.h"
 
 namespace firepost {
@@ -18,7 +22,11 @@ void registerWeaponComponents() {
     fp::registerComponent<Bullet>();
     fp::registerComponent<bulletNormal>();
     fp::registerComponent<BulletParticleChange>();
+    fp::registerComponent<Missile>();
     fp::registerComponent<MissileTest>();
+    fp::registerComponent<MissileAuto>();
+    fp::registerComponent<MissileSub>();
+    fp::registerComponent<Boom>();
     fp::registerComponent<AudioClipsSource>();
     fp::registerComponent<AudioManager>();
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "battle/fire_ctr.h"
 #include "enemies/npc_ctr.h"
+#include "enemies/other_ctr.h"
 #include "platform/content/content.h"
 #include "platform/core/runtime.h"
 #include "state/game_data.h"
@@ -21,7 +23,8 @@ protected:
     AssistStrikeTest() {
         fp::registerComponent<MissileAuto>();
         files.write("templates/AssistMissile.json", R"json({
-            "children": [{"name": "missile", "components": [{"type": "MissileAuto"}]}]})json");
+            "children": [{"name": "missile", "components": [{"type": "MissileAuto", "fields": {"target1": "blast"}}],
+                          "children": [{"name": "body"}, {"name": "blast", "active": false}]}]})json");
         fp::RuntimeConfig config;
         config.contentDir = files.dir();
         rt = std::make_unique<fp::Runtime>(config);
@@ -46,12 +49,22 @@ protected:
         GameData::instance().GameState = EmployeeState::Playing;
     }
 
-    fp::GameObject* target(float distance) {
-        fp::GameObject* o = rt->world().createObject("target");
-        o->setTag("man");
-        o->transform().setPosition(fp::Vec3(0, 0, distance));
+    fp::GameObject* target(float distance, const char* tag = "man", float x = 0) {
+        fp::GameObject* o = rt->world().createObject(std::string("target ") + tag);
+        o->setTag(tag);
+        o->transform().setPosition(fp::Vec3(x, 0, distance));
         auto* npc = o->addComponent<NpcCtr>();
         npc->isTaskTarget = true;
+        npc->setEnabled(false);  // a candidate only
+        return o;
+    }
+    fp::GameObject* building(float distance, float x = 0) {
+        fp::GameObject* o = rt->world().createObject("building");
+        o->setTag("buildings");
+        o->transform().setPosition(fp::Vec3(x, 0, distance));
+        auto* prop = o->addComponent<OtherCtr>();
+        prop->isTaskTarget = true;
+        prop->setEnabled(false);
         return o;
     }
     void launchPoints(int n) {
@@ -113,6 +126,36 @@ TEST_F(AssistStrikeTest, WithoutATemplateTheStrikeSaysSoAndLaunchesNothing) {
     rt->runFor(0.2);
     EXPECT_TRUE(targetsFlown().empty());
     EXPECT_TRUE(errors->contains("no Missile template"));
+}
+
+TEST_F(AssistStrikeTest, HostagesTheDeadAndNonTargetsAreNeverChosenPropsAre) {
+    launchPoints(5);
+    fp::GameObject* hostage = target(5);
+    hostage->getComponent<NpcCtr>()->curNpcType = NpcCtr::kHostage;
+    target(6)->getComponent<NpcCtr>()->isalive = false;
+    target(7)->getComponent<NpcCtr>()->isTaskTarget = false;
+    target(8)->setActive(false);
+    building(9)->getComponent<OtherCtr>()->isAlive = false;
+    fp::GameObject* prop = building(20);
+    fp::GameObject* plane = target(30, "plane");
+    post->startMissileFire();
+    rt->runFor(0.5);
+    EXPECT_EQ(targetsFlown(), (std::vector<fp::GameObject*>{prop, plane}));
+}
+
+TEST_F(AssistStrikeTest, AtOneDistanceOnlyTheFirstFoundPlanesThenPeopleThenBuildingsCanBeChosen) {
+    launchPoints(3);
+    // Three candidates 10 from the muzzle, one 20 away.
+    fp::GameObject* prop = building(10);
+    fp::GameObject* man = target(10, "man");
+    fp::GameObject* plane = target(10, "plane");
+    fp::GameObject* next = target(20);
+    (void)prop;
+    (void)man;
+    post->startMissileFire();
+    rt->runFor(0.5);
+    EXPECT_EQ(targetsFlown(), (std::vector<fp::GameObject*>{plane, next}));
+    EXPECT_EQ(post->KnifeList, (std::vector<float>{10, 20}));
 }
 
 }  // namespace

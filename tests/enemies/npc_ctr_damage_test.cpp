@@ -358,6 +358,8 @@ TEST_F(Damage, GetKillAddsTheStoredDamageOfTheBattlesWeapon) {
 TEST_F(Damage, KillReportsGoToThePostThenTheMarkerThenTheSpawner) {
     fp::GameObject& spawner = object("Spawner");
     auto* local = spawner.addComponent<refreshCtr>();
+    // Only its kill count is read here: it spawns nothing.
+    local->setEnabled(false);
     NpcCtr& npc = unit(NpcCtr::kSoldier);
     npc.NumberofInjuries = 1;
     npc.refreshNode = &spawner;
@@ -397,6 +399,9 @@ TEST_P(SpawnerReports, OnlyWarshipsReportToARandomSpawnerAndOnlyTaskTargetsRepor
     fp::GameObject& spawner = object("Spawner");
     refreshCtr* local = c.hasLocal ? spawner.addComponent<refreshCtr>() : nullptr;
     refreshCtrGlobal* global = c.hasGlobal ? spawner.addComponent<refreshCtrGlobal>() : nullptr;
+    // Only their kill counts are read here: they spawn nothing.
+    if (local) local->setEnabled(false);
+    if (global) global->setEnabled(false);
     NpcCtr& npc = unit(c.kind);
     npc.isTaskTarget = c.taskTarget;
     npc.refreshNode = &spawner;

@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Primitives, MeshShapes,
                          ::testing::Values(ShapeCase{"box", {1, 2, 3}}, ShapeCase{"sphere", {1, 1, 1}},
                                            ShapeCase{"sphere", {2, 0.5f, 1}}, ShapeCase{"capsule", {0.5f, 2, 0.5f}},
                                            ShapeCase{"cylinder", {1, 3, 1}}, ShapeCase{"cone", {2, 1, 2}}),
-                         [](const auto& info) { return std::string(info.param.shape) + std::to_string(info.index); });
+                         [](const auto& c) { return std::string(c.param.shape) + std::to_string(c.index); });
 
 TEST(MeshModel, PartsKeepTheirOwnColourOrTakeTheMaterials) {
     fp::MeshModel model;
@@ -208,7 +208,8 @@ TEST(CatalogueChecks, NamesWithoutEntriesAreErrorsThatSayWhatToAdd) {
         {"name": "bad", "parts": [{"shape": "torus"}]}]})");
     files.write("assets/sounds.json", R"([{"kind": "AudioClip", "name": "boom"}, {"kind": "AudioClip", "name": "hiss"},
         {"kind": "Sound", "name": "boom", "layers": [{"wave": "noise"}]},
-        {"kind": "Sprite", "name": "badge", "shape": "blob"}, {"kind": "Sprite", "name": "photo", "file": "Image/none.png"}])");
+        {"kind": "Sprite", "name": "badge", "shape": "blob"}, {"kind": "Sprite", "name": "photo", "file": "Image/none.png"},
+        {"kind": "Sprite", "name": "blank"}])");
     files.write("templates/Crate.json", R"({"children": [{"name": "Lid", "components": [{"type": "MeshRenderer", "fields": {"mesh": "lid"}}]},
         {"name": "Box", "components": [{"type": "MeshRenderer", "fields": {"mesh": "crate"}}]}]})");
     files.write("scenes/Yard.json", R"({"objects": [{"template": "Crate"}, {"name": "Car", "active": false,
@@ -221,15 +222,16 @@ TEST(CatalogueChecks, NamesWithoutEntriesAreErrorsThatSayWhatToAdd) {
          {"assets/meshes.json at /assets/1: part 0: unknown shape 'torus'",
           "templates/Crate.json: object 'Crate/Lid' draws the mesh 'lid', which no catalogue has: add {\"kind\": \"Mesh\", \"name\": \"lid\"",
           "scenes/Yard.json: object 'Car' draws the mesh 'car'", "assets/sounds.json at /1: the audio clip 'hiss' has no sound",
-          "sprite 'badge': unknown shape 'blob'", "sprite 'photo': the picture file 'Image/none.png' does not exist"})
+          "sprite 'badge': unknown shape 'blob'", "sprite 'photo': the picture file 'Image/none.png' does not exist",
+          "sprite 'blank': no picture: give it a \"file\""})
         EXPECT_NE(text.find(fragment), std::string::npos) << fragment << "\n" << text;
-    EXPECT_EQ(errors, 6) << text;  // the scene's copy of Crate/Lid is not reported again
+    EXPECT_EQ(errors, 7) << text;  // the scene's copy of Crate/Lid is not reported again
 }
 
 TEST(CatalogueChecks, AFolderWithoutCataloguesIsNotHeldToThem) {
     fp::registerEngineComponents();
     fptest::TempContent files;
-    files.write("assets/sounds.json", R"([{"kind": "AudioClip", "name": "boom"}])");
+    files.write("assets/sounds.json", R"([{"kind": "AudioClip", "name": "boom"}, {"kind": "Sprite", "name": "blank"}])");
     files.write("scenes/Yard.json", R"({"objects": [{"components": [{"type": "MeshRenderer", "fields": {"mesh": "car"}}]}]})");
     std::vector<std::string> messages;
     EXPECT_EQ(fp::validateContent(files.dir(), messages), 0) << messages.front();

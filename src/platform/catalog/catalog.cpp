@@ -86,6 +86,8 @@ void checkClipSounds(ContentLibrary& library, const auto& report) {
 }
 
 void checkSprites(ContentLibrary& library, const auto& report) {
+    // As with meshes, a folder without a mesh catalogue is not meant to be drawn: pictures are not required.
+    bool drawn = !library.catalogueEntries(MeshModel::kAssetKind).empty();
     for (auto& e : library.catalogueEntries(Sprite::kAssetKind)) {
         std::string why;
         const Sprite* sprite = dynamic_cast<const Sprite*>(library.lookupAsset(Sprite::kAssetKind, e.name, why));
@@ -93,6 +95,9 @@ void checkSprites(ContentLibrary& library, const auto& report) {
         std::string at = "Content: " + e.file + " at " + e.pointer + ": sprite '" + e.name + "': ";
         if (!sprite->shape.empty() && !isSpriteShape(sprite->shape))
             report(at + "unknown shape '" + sprite->shape + "' (expected " + joinNames(kSpriteShapes) + ")");
+        if (drawn && sprite->file.empty() && sprite->shape.empty())
+            report(at + "no picture: give it a \"file\" (an image under Image/) or a \"shape\" (one of " +
+                   joinNames(kSpriteShapes) + ")");
         std::error_code ec;
         if (!sprite->file.empty() && !std::filesystem::is_regular_file(library.contentDir() / sprite->file, ec))
             report(at + "the picture file '" + sprite->file + "' does not exist");
@@ -115,6 +120,17 @@ void registerCatalogAssets() {
                                                                     v("volume", s.volume);
                                                                 },
                                                                 checkSound));
+    registerAssetKind(std::string(ParticleLook::kAssetKind), assetFieldParser<ParticleLook>([](ParticleLook& p, FieldDescriber& v) {
+                          v("color", p.color);
+                          v("endColor", p.endColor);
+                          v("size", p.size);
+                          v("endSize", p.endSize);
+                          v("speed", p.speed);
+                          v("rate", p.rate);
+                          v("gravity", p.gravity);
+                          v("spread", p.spread);
+                          v("additive", p.additive);
+                      }));
     registerContentCheck("catalogues", [](ContentLibrary& library, const auto& objects, const auto& report) {
         checkMeshNames(library, objects, report);
         checkClipSounds(library, report);

@@ -61,3 +61,26 @@ MeshData buildMeshData(const MeshModel& model, int segments = 16);
 MeshData placeholderMeshData();
 
 }  // namespace fp
+
+namespace fp {
+
+/// How a particle effect looks to front ends that draw (kind "ParticleLook"), found by the effect object's
+/// name; effects without one draw in a default look.
+struct ParticleLook : Asset {
+    static constexpr std::string_view kAssetKind = "ParticleLook";
+    /// Colour at birth and at the end of a particle's life (alpha fades with it).
+    Color color{1, 0.75f, 0.3f, 1};
+    Color endColor{0.4f, 0.4f, 0.4f, 0};
+    /// Quad size at birth and at the end, world units.
+    float size = 0.3f, endSize = 0.8f;
+    /// Speed at birth, units per second; particles per second while emitting.
+    float speed = 3, rate = 40;
+    /// Upward acceleration (negative falls), units per second squared.
+    float gravity = 0;
+    /// Half-angle of the cone of directions about the object's up axis, degrees (180: every direction).
+    float spread = 180;
+    /// Light adds up (fire, sparks) instead of covering (smoke).
+    bool additive = true;
+};
+
+}  // namespace fp

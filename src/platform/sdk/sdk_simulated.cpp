@@ -1,5 +1,7 @@
 #include "platform/sdk/sdk_simulated.h"
 
+#include <algorithm>
+
 namespace fp {
 
 void SimulatedAdsSdk::initialize() { announceReady_ = true; }
@@ -10,6 +12,12 @@ void SimulatedAdsSdk::showInterstitial(std::string_view placement, Continuation 
 
 void SimulatedAdsSdk::showRewardedVideo(std::string_view placement, RewardCallback onResult) {
     pending_.push_back({std::string(placement), rewardedSeconds_, -1, nullptr, std::move(onResult)});
+}
+
+double SimulatedAdsSdk::secondsLeft(double unscaledNow) const {
+    if (pending_.empty()) return 0;
+    const Pending& front = pending_.front();
+    return front.due < 0 ? front.duration : std::max(0.0, front.due - unscaledNow);
 }
 
 const std::string& SimulatedAdsSdk::showingPlacement() const {
@@ -26,6 +34,14 @@ void SimulatedAdsSdk::pump(double unscaledNow) {
         notifyStatus([](AdsStatusListener& l) { l.onRewardedReadyChange(true); });
         notifyStatus([](AdsStatusListener& l) { l.onInterstitialReadyChange(true); });
     }
+    if (closeRequested_ && !pending_.empty()) {
+        closeRequested_ = false;
+        Pending closed = std::move(pending_.front());
+        pending_.erase(pending_.begin());
+        if (closed.onClosed) closed.onClosed();
+        if (closed.onResult) closed.onResult(false);
+    }
+    closeRequested_ = false;
     // One advert at a time, in request order; the clock of each starts when it is shown.
     while (!pending_.empty()) {
         Pending& front = pending_.front();

@@ -21,10 +21,22 @@ public:
     ConsentType consentType() override { return ConsentType::UA; }
     void pump(double unscaledNow) override;
 
+    void showBanner() override { bannerShown_ = true; }
+    void hideBanner() override { bannerShown_ = false; }
+
     /// True while an advert is on screen (a front end draws the test advert then).
     bool isShowing() const { return !pending_.empty(); }
     /// Placement of the advert on screen, empty when none.
     const std::string& showingPlacement() const;
+    /// True when the advert on screen is a rewarded video.
+    bool isShowingRewarded() const { return !pending_.empty() && pending_.front().onResult != nullptr; }
+    /// Unscaled seconds until the advert on screen ends by itself (its full length before its first pump).
+    double secondsLeft(double unscaledNow) const;
+    /// The player closes the advert on screen: at the next pump an interstitial continues and a rewarded video
+    /// reports that it was not watched to its end (no reward). Nothing happens when none shows.
+    void closeShowing() { closeRequested_ = !pending_.empty(); }
+    /// True between showBanner and hideBanner.
+    bool isBannerShown() const { return bannerShown_; }
 
 private:
     struct Pending {
@@ -36,6 +48,8 @@ private:
     };
     double rewardedSeconds_, interstitialSeconds_;
     bool announceReady_ = false;
+    bool closeRequested_ = false;
+    bool bannerShown_ = false;
     std::vector<Pending> pending_;
 };
 

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Regenerates the README's pictures of the game: the first level in battle and the hall.
+# Runs the game in a window under a private Xvfb server (Mesa's software renderer) with the fixed frame time,
+# so the pictures depend on nothing but the code and the content.
+# Usage: scripts/screenshots.sh [OUT_DIR]   (default docs/)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="${1:-docs}"
+mkdir -p "$out"
+scripts/setup.sh release firepost firepost-prefs >&2
+game=build/release/app/firepost
+prefs=build/release/tools/prefs/firepost-prefs
+
+display=":$((90 + RANDOM % 400))"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$data"' EXIT
+data=$(mktemp -d)
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
+
+# The first level, some seconds into the battle.
+"$game" --data-dir "$data/level" --fixed-step --frames 900 --screenshot "$out/level1.png"
+# The hall, once the first level is won.
+mkdir -p "$data/hall"
+"$prefs" --data-dir "$data/hall" set CurLevel 2 >/dev/null
+"$game" --data-dir "$data/hall" --fixed-step --frames 240 --screenshot "$out/hall.png"
+echo "pictures in $out/: level1.png hall.png"

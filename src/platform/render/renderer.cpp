@@ -1,0 +1,778 @@
+#include "platform/render/renderer.h"
+
+#include <epoxy/gl.h>
+#include <stb_image.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <set>
+#include <unordered_map>
+
+#include "platform/core/camera.h"
+#include "platform/catalog/mesh_model.h"
+#include "platform/catalog/sprite_shape.h"
+#include "platform/content/content.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/animation/particles.h"
+#include "platform/render/rich_text.h"
+#include "platform/render/text_painter.h"
+#include "platform/animation/renderers.h"
+#include "platform/core/runtime.h"
+#include "platform/core/screen.h"
+#include "platform/ui/ui_button.h"
+#include "platform/ui/ui_canvas.h"
+#include "platform/ui/ui_image.h"
+#include "platform/ui/ui_rect.h"
+#include "platform/ui/ui_text.h"
+#include "platform/core/world.h"
+
+namespace fp {
+
+namespace {
+
+const char* kMeshVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in float aOwn;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform float uInflate;
+out vec3 vNormal;
+out vec4 vColor;
+out float vOwn;
+out vec3 vWorld;
+void main() {
+    vec4 world = uModel * vec4(aPos, 1.0);
+    vec3 n = normalize(mat3(transpose(inverse(uModel))) * aNormal);
+    world.xyz += n * uInflate;
+    vNormal = n;
+    vColor = aColor;
+    vOwn = aOwn;
+    vWorld = world.xyz;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kMeshFragment = R"(#version 330 core
+in vec3 vNormal;
+in vec4 vColor;
+in float vOwn;
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFog;
+uniform int uUnlit;
+out vec4 fragColor;
+void main() {
+    vec3 base = mix(uColor.rgb, vColor.rgb, vOwn);
+    float alpha = uColor.a * mix(1.0, vColor.a, vOwn);
+    vec3 lit = base;
+    float fog = 0.0;
+    if (uUnlit == 0) {
+        float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
+        lit = base * (0.45 + 0.65 * diffuse);
+        fog = clamp((distance(vWorld, uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
+    }
+    fragColor = vec4(mix(lit, uFogColor, fog), alpha);
+}
+)";
+
+const char* kFlatVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uTransform;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uTransform * vec4(aPos, 1.0);
+}
+)";
+
+const char* kFlatFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+const Vec3 kLightDir = glm::normalize(Vec3(0.35f, -0.85f, 0.4f));
+const Vec3 kFogColor(0.74f, 0.82f, 0.9f);
+const Color kSkyTop{0.33f, 0.55f, 0.85f, 1};
+constexpr float kFogStart = 70, kFogEnd = 420;
+
+GLuint compile(GLenum kind, const char* source, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("Render: a shader does not compile: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        error = std::string("Render: shaders do not link: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+GLuint uploadTexture(int w, int h, const uint8_t* rgba, bool smooth = true) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return t;
+}
+
+struct FlatVertex {
+    float x, y, z, u, v, r, g, b, a;
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ebo = 0;
+    GLsizei count = 0;
+    bool unlit = false;
+};
+
+struct MeshItem {
+    const GpuMesh* mesh;
+    Mat4 model;
+    Color color;
+    Color outline{0, 0, 0, 0};
+    float outlineWidth = 0;
+    float distance = 0;
+};
+
+struct TextEntry {
+    GLuint texture = 0;
+    TextPicture picture;
+    uint64_t lastUsed = 0;
+};
+
+uint32_t hashOf(uint64_t a, uint32_t b) {
+    uint64_t x = a * 0x9E3779B97F4A7C15ull + b * 0xBF58476D1CE4E5B9ull;
+    x ^= x >> 31;
+    x *= 0x94D049BB133111EBull;
+    x ^= x >> 29;
+    return static_cast<uint32_t>(x);
+}
+float unitOf(uint32_t h) { return static_cast<float>(h & 0xffffff) / 16777216.0f; }
+
+}  // namespace
+
+UiRect OverlayLayout::closeButton() { return UiRect{Vec2(750 - 130, 1334 - 150), Vec2(100, 100)}; }
+UiRect OverlayLayout::bannerArea() { return UiRect{Vec2(0, 0), Vec2(750, 110)}; }
+
+struct Renderer::Impl {
+    GLuint meshProgram = 0, flatProgram = 0;
+    GLint uModel = -1, uViewProj = -1, uInflate = -1, uColor = -1, uLightDir = -1, uCameraPos = -1, uFogColor = -1,
+          uFog = -1, uUnlit = -1, uTransform = -1, uTexture = -1;
+    GLuint flatVao = 0, flatVbo = 0;
+    GLuint white = 0, dot = 0;
+    std::unordered_map<std::string, GpuMesh> meshes;
+    GpuMesh placeholder;
+    std::set<std::string> warned;
+    std::unordered_map<const Sprite*, GLuint> pictures;
+    std::unordered_map<std::string, TextEntry> texts;
+    std::unique_ptr<TextPainter> painter;
+    bool painterTried = false;
+    uint64_t frame = 0;
+
+    // One pass of flat quads (UI, sky, particles), drawn batch by batch as the texture changes.
+    std::vector<FlatVertex> flat;
+    GLuint flatTexture = 0;
+
+    ~Impl() {
+        for (auto& [name, m] : meshes) release(m);
+        release(placeholder);
+        for (auto& [s, t] : pictures) glDeleteTextures(1, &t);
+        for (auto& [k, e] : texts) glDeleteTextures(1, &e.texture);
+        GLuint textures[] = {white, dot};
+        glDeleteTextures(2, textures);
+        glDeleteBuffers(1, &flatVbo);
+        glDeleteVertexArrays(1, &flatVao);
+        glDeleteProgram(meshProgram);
+        glDeleteProgram(flatProgram);
+    }
+
+    static void release(GpuMesh& m) {
+        if (!m.vao) return;
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ebo);
+        glDeleteVertexArrays(1, &m.vao);
+        m.vao = 0;
+    }
+
+    void warnOnce(const std::string& key, const std::string& message) {
+        if (warned.insert(key).second) logWarning(message);
+    }
+
+    GpuMesh upload(const MeshData& data, bool unlit) {
+        GpuMesh m;
+        m.unlit = unlit;
+        m.count = static_cast<GLsizei>(data.indices.size());
+        glGenVertexArrays(1, &m.vao);
+        glBindVertexArray(m.vao);
+        glGenBuffers(1, &m.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(float)), data.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &m.ebo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ebo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(), GL_STATIC_DRAW);
+        const GLsizei stride = MeshData::kFloatsPerVertex * sizeof(float);
+        const int sizes[4] = {3, 3, 4, 1};
+        size_t offset = 0;
+        for (GLuint i = 0; i < 4; ++i) {
+            glEnableVertexAttribArray(i);
+            glVertexAttribPointer(i, sizes[i], GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offset * sizeof(float)));
+            offset += static_cast<size_t>(sizes[i]);
+        }
+        glBindVertexArray(0);
+        return m;
+    }
+
+    const GpuMesh* mesh(const std::string& name) {
+        if (auto it = meshes.find(name); it != meshes.end()) return it->second.vao ? &it->second : &placeholder;
+        std::string why;
+        const auto* model = dynamic_cast<const MeshModel*>(content().lookupAsset(MeshModel::kAssetKind, name, why));
+        if (!model) {
+            warnOnce("mesh:" + name, "Render: no Mesh named '" + name + "' in the catalogues (assets/*.json); drawing a grey box instead");
+            meshes[name] = GpuMesh{};
+            return &placeholder;
+        }
+        return &(meshes[name] = upload(buildMeshData(*model), model->unlit));
+    }
+
+    GLuint picture(const Sprite* sprite) {
+        if (auto it = pictures.find(sprite); it != pictures.end()) return it->second;
+        int w = std::clamp(sprite->width, 1, 512), h = std::clamp(sprite->height, 1, 512);
+        GLuint t = 0;
+        if (!sprite->file.empty()) {
+            std::string path = (content().contentDir() / sprite->file).string();
+            int fw = 0, fh = 0, channels = 0;
+            if (unsigned char* px = stbi_load(path.c_str(), &fw, &fh, &channels, 4)) {
+                t = uploadTexture(fw, fh, px);
+                stbi_image_free(px);
+            } else {
+                warnOnce("picture:" + sprite->name, "Render: the picture '" + sprite->file + "' of sprite '" + sprite->name +
+                                                        "' cannot be read (" + stbi_failure_reason() + "); showing a placeholder");
+            }
+        } else if (!sprite->shape.empty()) {
+            t = uploadTexture(w, h, rasterizeSpriteShape(sprite->shape, w, h).data());
+            if (!isSpriteShape(sprite->shape))
+                warnOnce("shape:" + sprite->name, "Render: sprite '" + sprite->name + "' names the unknown shape '" + sprite->shape + "'; showing a placeholder");
+        } else {
+            warnOnce("picture:" + sprite->name, "Render: sprite '" + sprite->name + "' has no picture (give it a \"file\" or a \"shape\"); showing a placeholder");
+        }
+        if (!t) t = uploadTexture(16, 16, placeholderPicture(16, 16).data(), false);
+        return pictures[sprite] = t;
+    }
+
+    // --- flat quads --------------------------------------------------------------------------------------
+
+    void flushFlat(const Mat4& transform) {
+        if (flat.empty()) return;
+        glUseProgram(flatProgram);
+        glUniformMatrix4fv(uTransform, 1, GL_FALSE, &transform[0][0]);
+        glUniform1i(uTexture, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, flatTexture);
+        glBindVertexArray(flatVao);
+        glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flat.size() * sizeof(FlatVertex)), flat.data(), GL_STREAM_DRAW);
+        glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(flat.size()));
+        flat.clear();
+    }
+
+    void useTexture(GLuint texture, const Mat4& transform) {
+        if (texture != flatTexture) {
+            flushFlat(transform);
+            flatTexture = texture;
+        }
+    }
+
+    void quad(Vec3 a, Vec3 b, Vec3 c, Vec3 d, Vec4 uv, Color ca, Color cb, Color cc, Color cd) {
+        // a bottom-left, b bottom-right, c top-right, d top-left; uv = (u0, v0 top, u1, v1 bottom)
+        FlatVertex va{a.x, a.y, a.z, uv.x, uv.w, ca.r, ca.g, ca.b, ca.a}, vb{b.x, b.y, b.z, uv.z, uv.w, cb.r, cb.g, cb.b, cb.a},
+            vc{c.x, c.y, c.z, uv.z, uv.y, cc.r, cc.g, cc.b, cc.a}, vd{d.x, d.y, d.z, uv.x, uv.y, cd.r, cd.g, cd.b, cd.a};
+        flat.insert(flat.end(), {va, vb, vc, va, vc, vd});
+    }
+
+    void rect(UiRect r, Color c, Vec4 uv = Vec4(0, 0, 1, 1)) {
+        Vec2 lo = r.min, hi = r.max();
+        quad(Vec3(lo, 0), Vec3(hi.x, lo.y, 0), Vec3(hi, 0), Vec3(lo.x, hi.y, 0), uv, c, c, c, c);
+    }
+
+    // --- scene -------------------------------------------------------------------------------------------
+
+    void collect(GameObject& object, Vec3 cameraPos, float pixelWorld, std::vector<MeshItem>& items,
+                 std::vector<const ParticleEffect*>& effects) {
+        if (!object.activeInHierarchy()) return;
+        const Outline* outline = nullptr;
+        for (Component* c : object.components())
+            if (auto* o = dynamic_cast<Outline*>(c); o && o->isActiveAndEnabled()) outline = o;
+        for (Component* c : object.components()) {
+            if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
+                if (!r->isActiveAndEnabled() || r->mesh.empty()) continue;
+                MeshItem item;
+                item.mesh = mesh(r->mesh);
+                item.model = object.transform().localToWorldMatrix();
+                const Material* m = r->material.get();
+                item.color = m ? m->color : Color{0.7f, 0.7f, 0.7f, 1};
+                item.distance = glm::length(object.transform().position() - cameraPos);
+                if (outline && outline->color.a > 0.01f && outline->width > 0) {
+                    item.outline = outline->color;
+                    item.outlineWidth = outline->width * pixelWorld * std::max(item.distance, 1.0f);
+                }
+                items.push_back(item);
+            } else if (auto* p = dynamic_cast<ParticleEffect*>(c)) {
+                if (p->isActiveAndEnabled() && p->isPlaying()) effects.push_back(p);
+            }
+        }
+        for (Transform* child : object.transform().children()) collect(child->gameObject(), cameraPos, pixelWorld, items, effects);
+    }
+
+    void drawMesh(const MeshItem& item, Color color, float inflate) {
+        glUniformMatrix4fv(uModel, 1, GL_FALSE, &item.model[0][0]);
+        glUniform4f(uColor, color.r, color.g, color.b, color.a);
+        glUniform1f(uInflate, inflate);
+        glUniform1i(uUnlit, item.mesh->unlit || inflate > 0 ? 1 : 0);
+        glBindVertexArray(item.mesh->vao);
+        glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
+    }
+
+    void particles(const std::vector<const ParticleEffect*>& effects, const Mat4& viewProj, Vec3 right, Vec3 up,
+                   RenderStats& stats) {
+        for (int pass = 0; pass < 2; ++pass) {
+            bool additive = pass == 1;
+            glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            useTexture(dot, viewProj);
+            for (const ParticleEffect* e : effects) {
+                std::string why;
+                const auto* look = dynamic_cast<const ParticleLook*>(content().lookupAsset(ParticleLook::kAssetKind, e->gameObject().name(), why));
+                static const ParticleLook fallback;
+                if (!look) look = &fallback;
+                if (look->additive != additive) continue;
+                const Transform& t = e->gameObject().transform();
+                Vec3 origin = t.position(), axis = t.up();
+                Vec3 side = std::abs(axis.y) < 0.9f ? glm::normalize(glm::cross(axis, Vec3(0, 1, 0))) : Vec3(1, 0, 0);
+                Vec3 side2 = glm::cross(axis, side);
+                float now = static_cast<float>(e->time());
+                float life = std::max(e->lifetime, 0.15f);
+                float emitEnd = e->isEmitting() ? now : std::min(now, e->duration);
+                float rate = std::max(look->rate, 1.0f);
+                int last = std::min(static_cast<int>(emitEnd * rate), 4000);
+                int first = std::max(0, static_cast<int>((now - life) * rate));
+                first = std::max(first, last - 240);
+                uint64_t seed = reinterpret_cast<uintptr_t>(e);
+                for (int i = first; i <= last; ++i) {
+                    float born = static_cast<float>(i) / rate, age = now - born;
+                    if (age < 0 || age > life) continue;
+                    float k = age / life;
+                    float cosA = std::cos(look->spread * kDegToRad);
+                    float z = 1 - unitOf(hashOf(seed, static_cast<uint32_t>(i * 3))) * (1 - cosA);
+                    float phi = unitOf(hashOf(seed, static_cast<uint32_t>(i * 3 + 1))) * 2 * kPi;
+                    float r = std::sqrt(std::max(0.0f, 1 - z * z));
+                    Vec3 dir = axis * z + side * (r * std::cos(phi)) + side2 * (r * std::sin(phi));
+                    float speed = look->speed * (0.5f + unitOf(hashOf(seed, static_cast<uint32_t>(i * 3 + 2))));
+                    Vec3 p = origin + dir * speed * age + Vec3(0, 0.5f * look->gravity * age * age, 0);
+                    float s = (look->size + (look->endSize - look->size) * k) * 0.5f;
+                    Color c{look->color.r + (look->endColor.r - look->color.r) * k, look->color.g + (look->endColor.g - look->color.g) * k,
+                            look->color.b + (look->endColor.b - look->color.b) * k, look->color.a + (look->endColor.a - look->color.a) * k};
+                    Vec3 rx = right * s, uy = up * s;
+                    quad(p - rx - uy, p + rx - uy, p + rx + uy, p - rx + uy, Vec4(0, 0, 1, 1), c, c, c, c);
+                    ++stats.particles;
+                }
+            }
+            flushFlat(viewProj);
+        }
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
+
+    // --- widgets -----------------------------------------------------------------------------------------
+
+    void drawImage(const Image& image, UiRect r, Color c, const Mat4& ortho) {
+        GLuint tex = image.sprite() ? picture(image.sprite()) : white;
+        useTexture(tex, ortho);
+        if (image.preserveAspect() && image.sprite() && image.sprite()->height > 0) {
+            float aspect = static_cast<float>(image.sprite()->width) / static_cast<float>(image.sprite()->height);
+            Vec2 size = r.size;
+            if (size.x / std::max(size.y, 1e-3f) > aspect) size.x = size.y * aspect;
+            else size.y = size.x / aspect;
+            r = UiRect{r.center() - size * 0.5f, size};
+        }
+        if (image.type() != Image::Type::Filled || image.fillAmount() >= 1) {
+            rect(r, c);
+            return;
+        }
+        float f = image.fillAmount();
+        if (f <= 0) return;
+        if (image.fillMethod() == Image::FillMethod::Horizontal || image.fillMethod() == Image::FillMethod::Vertical) {
+            bool horizontal = image.fillMethod() == Image::FillMethod::Horizontal;
+            bool fromMax = image.fillOrigin() == 1;
+            UiRect part = r;
+            Vec4 uv(0, 0, 1, 1);
+            if (horizontal) {
+                part.size.x = r.size.x * f;
+                if (fromMax) part.min.x = r.max().x - part.size.x, uv.x = 1 - f;
+                else uv.z = f;
+            } else {
+                part.size.y = r.size.y * f;
+                if (fromMax) part.min.y = r.max().y - part.size.y, uv.w = f;
+                else uv.y = 1 - f;
+            }
+            rect(part, c, uv);
+            return;
+        }
+        // Radial fills: a fan from the centre, starting at the origin edge (bottom, right, top, left).
+        Vec2 centre = r.center();
+        float start = kPi * 1.5f - static_cast<float>(image.fillOrigin()) * kPi * 0.5f;
+        float sweep = 2 * kPi * f * (image.fillClockwise() ? -1.0f : 1.0f);
+        int steps = std::max(4, static_cast<int>(64 * f));
+        auto at = [&](float a) {
+            Vec2 d(std::cos(a), std::sin(a));
+            float scale = 1.0f / std::max(std::abs(d.x), std::abs(d.y));  // out to the square's edge
+            Vec2 p = centre + d * scale * r.size * 0.5f;
+            return p;
+        };
+        auto uvOf = [&](Vec2 p) { return Vec2((p.x - r.min.x) / r.size.x, 1 - (p.y - r.min.y) / r.size.y); };
+        for (int i = 0; i < steps; ++i) {
+            Vec2 p0 = at(start + sweep * static_cast<float>(i) / static_cast<float>(steps));
+            Vec2 p1 = at(start + sweep * static_cast<float>(i + 1) / static_cast<float>(steps));
+            Vec2 uc = uvOf(centre), u0 = uvOf(p0), u1 = uvOf(p1);
+            flat.push_back({centre.x, centre.y, 0, uc.x, uc.y, c.r, c.g, c.b, c.a});
+            flat.push_back({p0.x, p0.y, 0, u0.x, u0.y, c.r, c.g, c.b, c.a});
+            flat.push_back({p1.x, p1.y, 0, u1.x, u1.y, c.r, c.g, c.b, c.a});
+        }
+    }
+
+    TextPainter* textPainter() {
+        if (!painterTried) {
+            painterTried = true;
+            std::string error;
+            painter = TextPainter::create(error);
+            if (!painter) logWarning(error);
+        }
+        return painter.get();
+    }
+
+    void drawText(std::string_view text, bool rich, int fontSize, TextAnchor alignment, Color color, float alpha,
+                  UiRect r, float canvasScale, float pixelsPerCanvas, const Mat4& ortho, RenderStats& stats) {
+        TextPainter* p = textPainter();
+        if (!p || text.empty() || r.size.x <= 0) return;
+        float pxPerScreen = pixelsPerCanvas;
+        int boxW = std::max(1, static_cast<int>(std::lround(r.size.x * pxPerScreen)));
+        int boxH = std::max(1, static_cast<int>(std::lround(r.size.y * pxPerScreen)));
+        char keyHead[160];
+        std::snprintf(keyHead, sizeof keyHead, "%d|%d|%d|%d|%d|%.3f|%.3f|%.3f|%.3f|%.4f|", fontSize, boxW, boxH,
+                      static_cast<int>(alignment), rich ? 1 : 0, color.r, color.g, color.b, color.a, canvasScale * pxPerScreen);
+        std::string key = std::string(keyHead) + std::string(text);
+        TextEntry& e = texts[key];
+        if (!e.texture) {
+            e.picture = p->paint(parseRichText(text, static_cast<float>(fontSize), rich), color, canvasScale * pxPerScreen, boxW, boxH, alignment);
+            if (e.picture.rgba.empty()) return;
+            e.texture = uploadTexture(e.picture.width, e.picture.height, e.picture.rgba.data());
+        }
+        e.lastUsed = frame;
+        useTexture(e.texture, ortho);
+        float left = r.min.x + static_cast<float>(e.picture.offsetX) / pxPerScreen;
+        float top = r.max().y - static_cast<float>(e.picture.offsetY) / pxPerScreen;
+        UiRect shown{Vec2(left, top - static_cast<float>(e.picture.height) / pxPerScreen),
+                     Vec2(static_cast<float>(e.picture.width) / pxPerScreen, static_cast<float>(e.picture.height) / pxPerScreen)};
+        rect(shown, Color{1, 1, 1, alpha});
+        ++stats.texts;
+    }
+
+    void widgets(GameObject& object, GroupState parent, float canvasScale, float pxPerScreen, const Mat4& ortho, RenderStats& stats) {
+        if (!object.activeInHierarchy()) return;
+        GroupState group = applyGroups(parent, object);
+        bool pressed = false;
+        for (Component* c : object.components())
+            if (auto* b = dynamic_cast<Selectable*>(c); b && b->isPressed()) pressed = true;
+        for (Component* c : object.components()) {
+            auto* g = dynamic_cast<Graphic*>(c);
+            if (!g || !g->isActiveAndEnabled() || !g->rectTransform()) continue;
+            Color color = g->color();
+            color.a *= group.alpha;
+            if (pressed) color = Color{color.r * 0.75f, color.g * 0.75f, color.b * 0.75f, color.a};
+            if (color.a < 0.004f) continue;
+            UiRect r = g->rectTransform()->screenRect();
+            if (auto* image = dynamic_cast<Image*>(g)) {
+                drawImage(*image, r, color, ortho);
+                ++stats.widgets;
+            } else if (auto* text = dynamic_cast<Text*>(g)) {
+                Color base = g->color();
+                if (pressed) base = Color{base.r * 0.75f, base.g * 0.75f, base.b * 0.75f, base.a};
+                drawText(text->text(), text->richText(), text->fontSize(), text->alignment(), base, group.alpha, r,
+                         canvasScale, pxPerScreen, ortho, stats);
+                ++stats.widgets;
+            }
+        }
+        for (Transform* child : object.transform().children()) widgets(child->gameObject(), group, canvasScale, pxPerScreen, ortho, stats);
+    }
+
+    void overlays(const OverlayView& o, float pxPerScreen, const Mat4& ortho, RenderStats& stats) {
+        auto label = [&](const std::string& s, int size, UiRect r, Color c, TextAnchor a = TextAnchor::MiddleCenter) {
+            drawText(s, true, size, a, c, 1, r, 1, pxPerScreen, ortho, stats);
+        };
+        if (o.banner) {
+            useTexture(white, ortho);
+            rect(OverlayLayout::bannerArea(), Color{0.12f, 0.12f, 0.14f, 0.92f});
+            label("Banner advert", 30, OverlayLayout::bannerArea(), Color{0.8f, 0.8f, 0.8f, 1});
+        }
+        if (o.advert) {
+            useTexture(white, ortho);
+            rect(UiRect{Vec2(0, 0), Vec2(750, 1334)}, Color{0.05f, 0.05f, 0.08f, 0.94f});
+            rect(UiRect{Vec2(75, 420), Vec2(600, 500)}, Color{0.95f, 0.75f, 0.2f, 1});
+            UiRect close = OverlayLayout::closeButton();
+            rect(close, Color{0.85f, 0.85f, 0.85f, 1});
+            label(o.rewarded ? "<b>Rewarded video</b>" : "<b>Advert</b>", 56, UiRect{Vec2(75, 760), Vec2(600, 120)}, Color{0.1f, 0.1f, 0.1f, 1});
+            label("Test advert: " + o.placement, 32, UiRect{Vec2(75, 640), Vec2(600, 100)}, Color{0.15f, 0.15f, 0.15f, 1});
+            int left = static_cast<int>(std::ceil(std::max(o.secondsLeft, 0.0)));
+            label((o.rewarded ? "Reward in " : "Ends in ") + std::to_string(left), 40, UiRect{Vec2(75, 500), Vec2(600, 100)}, Color{0.1f, 0.1f, 0.1f, 1});
+            label("<b>X</b>", 56, close, Color{0.1f, 0.1f, 0.1f, 1});
+            if (o.rewarded) label("closing early gives no reward", 26, UiRect{Vec2(300, close.min.y - 70), Vec2(430, 60)}, Color{0.85f, 0.85f, 0.85f, 1}, TextAnchor::MiddleRight);
+        }
+        if (o.noticeAlpha > 0 && !o.notice.empty()) {
+            useTexture(white, ortho);
+            UiRect box{Vec2(75, 200), Vec2(600, 110)};
+            rect(box, Color{0.1f, 0.1f, 0.1f, 0.85f * o.noticeAlpha});
+            drawText(o.notice, true, 28, TextAnchor::MiddleCenter, Color{1, 1, 1, 1}, o.noticeAlpha,
+                     UiRect{box.min + Vec2(20, 0), box.size - Vec2(40, 0)}, 1, pxPerScreen, ortho, stats);
+        }
+    }
+
+    void evictTexts() {
+        for (auto it = texts.begin(); it != texts.end();) {
+            if (frame - it->second.lastUsed > 120) {
+                glDeleteTextures(1, &it->second.texture);
+                it = texts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) {}
+Renderer::~Renderer() = default;
+
+std::unique_ptr<Renderer> Renderer::create(std::string& error) {
+    std::unique_ptr<Renderer> r(new Renderer());
+    Impl& m = *r->impl_;
+    m.meshProgram = link(kMeshVertex, kMeshFragment, error);
+    m.flatProgram = m.meshProgram ? link(kFlatVertex, kFlatFragment, error) : 0;
+    if (!m.meshProgram || !m.flatProgram) return nullptr;
+    m.uModel = glGetUniformLocation(m.meshProgram, "uModel");
+    m.uViewProj = glGetUniformLocation(m.meshProgram, "uViewProj");
+    m.uInflate = glGetUniformLocation(m.meshProgram, "uInflate");
+    m.uColor = glGetUniformLocation(m.meshProgram, "uColor");
+    m.uLightDir = glGetUniformLocation(m.meshProgram, "uLightDir");
+    m.uCameraPos = glGetUniformLocation(m.meshProgram, "uCameraPos");
+    m.uFogColor = glGetUniformLocation(m.meshProgram, "uFogColor");
+    m.uFog = glGetUniformLocation(m.meshProgram, "uFog");
+    m.uUnlit = glGetUniformLocation(m.meshProgram, "uUnlit");
+    m.uTransform = glGetUniformLocation(m.flatProgram, "uTransform");
+    m.uTexture = glGetUniformLocation(m.flatProgram, "uTexture");
+    glGenVertexArrays(1, &m.flatVao);
+    glBindVertexArray(m.flatVao);
+    glGenBuffers(1, &m.flatVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.flatVbo);
+    const GLsizei stride = sizeof(FlatVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+    const uint8_t whitePixel[4] = {255, 255, 255, 255};
+    m.white = uploadTexture(1, 1, whitePixel);
+    std::vector<uint8_t> dot(32 * 32 * 4, 255);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            float d = glm::length(Vec2(static_cast<float>(x) - 15.5f, static_cast<float>(y) - 15.5f)) / 15.5f;
+            dot[static_cast<size_t>(y * 32 + x) * 4 + 3] = static_cast<uint8_t>(std::lround(std::clamp(1 - d, 0.0f, 1.0f) * std::clamp(1 - d, 0.0f, 1.0f) * 255));
+        }
+    m.dot = uploadTexture(32, 32, dot.data());
+    m.placeholder = m.upload(placeholderMeshData(), false);
+    if (glGetError() != GL_NO_ERROR) {
+        error = "Render: the OpenGL context refused the renderer's set-up";
+        return nullptr;
+    }
+    return r;
+}
+
+void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overlay) {
+    Impl& m = *impl_;
+    stats_ = RenderStats{};
+    ++m.frame;
+    Vec4 vp = box.viewport();
+    int fbW = static_cast<int>(box.window.x), fbH = static_cast<int>(box.window.y);
+    glViewport(0, 0, fbW, fbH);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The canvas's rectangle, in GL's bottom-left framebuffer coordinates.
+    GLint vx = static_cast<GLint>(std::lround(vp.x)), vw = static_cast<GLint>(std::lround(vp.z)), vh = static_cast<GLint>(std::lround(vp.w));
+    GLint vy = fbH - static_cast<GLint>(std::lround(vp.y)) - vh;
+    glViewport(vx, vy, vw, vh);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vx, vy, vw, vh);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+
+    float screenW = static_cast<float>(Screen::current().width()), screenH = static_cast<float>(Screen::current().height());
+    Mat4 ortho = glm::ortho(0.0f, screenW, 0.0f, screenH, -1.0f, 1.0f);
+    float pxPerScreen = vp.z / screenW;
+
+    // Sky: a gradient from the haze at the horizon to blue overhead.
+    glDisable(GL_DEPTH_TEST);
+    m.flatTexture = m.white;
+    Color haze{kFogColor.x, kFogColor.y, kFogColor.z, 1};
+    m.quad(Vec3(0, 0, 0), Vec3(screenW, 0, 0), Vec3(screenW, screenH, 0), Vec3(0, screenH, 0), Vec4(0, 0, 1, 1), haze, haze, kSkyTop, kSkyTop);
+    m.flushFlat(ortho);
+
+    if (Camera* cam = Camera::main()) {
+        const Transform& ct = cam->transform();
+        Vec3 camPos = ct.position();
+        Mat4 viewLh = inverse(trs(camPos, ct.rotation(), Vec3(1)));
+        Mat4 view = glm::scale(Mat4(1), Vec3(1, 1, -1)) * viewLh;
+        float aspect = screenW / screenH;
+        Mat4 proj = cam->orthographic()
+                        ? glm::ortho(-cam->orthographicSize() * aspect, cam->orthographicSize() * aspect, -cam->orthographicSize(),
+                                     cam->orthographicSize(), cam->nearClipPlane(), cam->farClipPlane())
+                        : glm::perspective(cam->fieldOfView() * kDegToRad, aspect, cam->nearClipPlane(), cam->farClipPlane());
+        Mat4 viewProj = proj * view;
+        float pixelWorld = 2 * std::tan(cam->fieldOfView() * kDegToRad * 0.5f) / screenH;
+        std::vector<MeshItem> items;
+        std::vector<const ParticleEffect*> effects;
+        for (GameObject* root : rt.world().roots()) m.collect(*root, camPos, pixelWorld, items, effects);
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        // The view mirrors z to go from the world's left-handed axes to GL's, which turns windings around.
+        glFrontFace(GL_CW);
+        glCullFace(GL_BACK);
+        glUseProgram(m.meshProgram);
+        glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3f(m.uLightDir, kLightDir.x, kLightDir.y, kLightDir.z);
+        glUniform3f(m.uCameraPos, camPos.x, camPos.y, camPos.z);
+        glUniform3f(m.uFogColor, kFogColor.x, kFogColor.y, kFogColor.z);
+        glUniform2f(m.uFog, kFogStart, kFogEnd);
+        std::vector<const MeshItem*> transparent;
+        for (const MeshItem& item : items) {
+            if (item.color.a < 0.99f) {
+                transparent.push_back(&item);
+                continue;
+            }
+            m.drawMesh(item, item.color, 0);
+            ++stats_.meshDraws;
+        }
+        glCullFace(GL_FRONT);
+        for (const MeshItem& item : items) {
+            if (item.outlineWidth <= 0) continue;
+            m.drawMesh(item, item.outline, item.outlineWidth);
+            ++stats_.outlineDraws;
+        }
+        glCullFace(GL_BACK);
+        std::sort(transparent.begin(), transparent.end(), [](auto* a, auto* b) { return a->distance > b->distance; });
+        glDepthMask(GL_FALSE);
+        for (const MeshItem* item : transparent) {
+            m.drawMesh(*item, item->color, 0);
+            ++stats_.meshDraws;
+        }
+        glDisable(GL_CULL_FACE);
+        Vec3 right = ct.right(), up = ct.up();
+        m.particles(effects, viewProj, right, up, stats_);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_DEPTH_TEST);
+        glBindVertexArray(0);
+    }
+
+    std::vector<Canvas*> canvases = Canvas::rootCanvases();
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    for (Canvas* canvas : canvases) {
+        if (!canvas->isActiveAndEnabled()) continue;
+        Vec2 ref = canvas->referenceResolution();
+        float match = canvas->matchWidthOrHeight();
+        float canvasScale = std::exp2((1 - match) * std::log2(screenW / ref.x) + match * std::log2(screenH / ref.y));
+        GroupState above = groupStateOf(canvas->gameObject());
+        m.widgets(canvas->gameObject(), above, canvasScale, pxPerScreen, ortho, stats_);
+        m.flushFlat(ortho);
+    }
+    m.overlays(overlay, pxPerScreen, ortho, stats_);
+    m.flushFlat(ortho);
+    m.evictTexts();
+    glDisable(GL_SCISSOR_TEST);
+}
+
+std::vector<uint8_t> Renderer::readPixels(int width, int height) const {
+    std::vector<uint8_t> px(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // GL's rows run from the bottom.
+    std::vector<uint8_t> flipped(px.size());
+    size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::memcpy(&flipped[static_cast<size_t>(y) * row], &px[static_cast<size_t>(height - 1 - y) * row], row);
+    // The picture is opaque whatever blending left in the framebuffer's alpha.
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    return flipped;
+}
+
+bool writePng(const std::string& file, int width, int height, const std::vector<uint8_t>& rgba, std::string& error) {
+    if (width <= 0 || height <= 0 || rgba.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+        error = "Screenshot: nothing to write to " + file;
+        return false;
+    }
+    if (!stbi_write_png(file.c_str(), width, height, 4, rgba.data(), width * 4)) {
+        error = "Screenshot: cannot write " + file;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace fp

@@ -1,0 +1,93 @@
+#include "weapons/missile_sub.h"
+
+#include <algorithm>
+#include <string>
+
+#include "enemies/floor_box.h"
+#include "enemies/npc_ctr.h"
+#include "enemies/other_ctr.h"
+#include "enemies/triggle_ctr.h"
+#include "platform/core/game_object.h"
+#include "platform/base/log.h"
+#include "platform/core/world.h"
+#include "state/game_data.h"
+#include "weapons/bullet_damage.h"
+
+namespace firepost {
+
+namespace {
+
+// A blast passes 1 as the hit kind on people and 3 on vehicles.
+constexpr int32_t kHitOnPeople = 1;
+
+/// The crate stack a crate collider belongs to: the FloorBox three levels above it.
+FloorBox* crateStack(fp::Transform& t) {
+    fp::Transform* at = &t;
+    for (int i = 0; i < 3 && at; ++i) at = at->parent();
+    return at ? at->gameObject().getComponent<FloorBox>() : nullptr;
+}
+
+}  // namespace
+
+void MissileSub::awake() {
+    GameData& data = GameData::instance();
+    if (type == kLauncher) {
+        damageNum = launcherBlastDamage(data.getCurLv(3), data.inLvAddDamageNum);
+        data.damage_Rocket = damageNum;
+    } else {
+        damageNum = assistBlastDamage();
+    }
+    if (!gameObject().getComponent<fp::Collider>())
+        fp::logError("weapons: blast '" + gameObject().name() +
+                     "' has no trigger collider; it hits nothing (add a SphereCollider with isTrigger)");
+}
+
+void MissileSub::start() { gameObject().world().destroy(&gameObject(), kLifetime); }
+
+bool MissileSub::alreadyHit(fp::Component& receiver) {
+    const fp::Handle h = receiver.handle();
+    if (std::find(hit_.begin(), hit_.end(), h) != hit_.end()) return true;
+    hit_.push_back(h);
+    return false;
+}
+
+void MissileSub::onTriggerEnter(fp::Collider& other) {
+    fp::GameObject& o = other.gameObject();
+    if (o.compareTag("box")) {
+        FloorBox* stack = crateStack(o.transform());
+        if (stack && !alreadyHit(*stack)) stack->onHited(damageNum);
+        return;
+    }
+    if (o.compareTag("man")) {
+        if (TriggleCtr* zone = o.getComponent<TriggleCtr>()) {
+            // Two damage zones of one unit are one receiver: the unit takes the blast once.
+            NpcCtr* unit = zone->TriggleType != 3 && zone->noticeNode ? zone->noticeNode->getComponent<NpcCtr>() : nullptr;
+            fp::Component& key = unit ? static_cast<fp::Component&>(*unit) : *zone;
+            if (!alreadyHit(key)) zone->underAttack(damageNum, kHitOnPeople);
+        } else if (NpcCtr* unit = o.getComponent<NpcCtr>()) {
+            if (!alreadyHit(*unit)) unit->underAttackReal(damageNum, kHitOnPeople);
+        }
+        return;
+    }
+    if (o.compareTag("plane")) {
+        NpcCtr* unit = o.getComponent<NpcCtr>();
+        if (!unit || alreadyHit(*unit)) return;
+        const size_t burn = unit->curNpcType == NpcCtr::kPlane ? 1 : unit->curNpcType == NpcCtr::kWarship ? 0 : SIZE_MAX;
+        if (burn != SIZE_MAX) {
+            const fp::Template* effect = burn < fireEffect.size() ? fireEffect[burn].get() : nullptr;
+            if (!effect && !warnedEffect_) {
+                warnedEffect_ = true;
+                fp::logWarning("weapons: blast '" + gameObject().name() + "' has no fireEffect[" + std::to_string(burn) +
+                               "] for unit '" + o.name() + "'");
+            }
+            unit->makeFireAni(other.closestPoint(transform().position()), effect);
+        }
+        unit->underAttackReal(damageNum, NpcCtr::kBlastOnVehicle);
+        return;
+    }
+    fp::Transform* parent = o.transform().parent();
+    if (OtherCtr* prop = parent ? parent->gameObject().getComponent<OtherCtr>() : nullptr)
+        if (!alreadyHit(*prop)) prop->underAttackReal(damageNum);
+}
+
+}  // namespace firepost
