@@ -11,6 +11,7 @@
 #include "battle/fire_ctr.h"
 #include "battle/game_configs.h"
 #include "battle_audio_fixture.h"
+#include "bench_battle.h"
 #include "bench_content_folder.h"
 #include "enemies/npc_ctr.h"
 #include "platform/audio/audio.h"
@@ -65,13 +66,8 @@ struct BattleFixture {
         files.write("templates/Impact.json", R"({"components": [{"type": "ShortLived"}]})");
         files.writeBattleClips();
 
-        fp::RuntimeConfig config;
-        config.contentDir = files.dir();
-        config.fixedFrameTime = kFrame;
-        rt = std::make_unique<fp::Runtime>(config);
-        rt->log().setThreshold(fp::LogLevel::Error);
+        rt = fpbench::makeBattleRuntime(files, kFrame);
         fp::World& world = rt->world();
-        GameData::instance().GameState = EmployeeState::Playing;
 
         fpbench::addBattleAudio(world);
 

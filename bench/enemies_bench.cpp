@@ -11,6 +11,7 @@
 #include "battle/game_configs.h"
 #include "battle_ui/ui_ctr.h"
 #include "battle_audio_fixture.h"
+#include "bench_battle.h"
 #include "bench_content_folder.h"
 #include "enemies/bullet_npc.h"
 #include "enemies/npc_ctr.h"
@@ -125,21 +126,11 @@ struct EnemyBattle {
         fp::GameObject* container = world.createObject("units");
         container->setTag("npcNode");
         for (int i = 0; i < unitCount; ++i) {
-            fp::GameObject* o = world.createObject("soldier", &container->transform());
-            o->setActive(false);
-            o->setTag("man");
             const float row = static_cast<float>(i / 40), column = static_cast<float>(i % 40);
-            o->transform().setPosition(fp::Vec3(-40.0f + 2.0f * column, 0, 40.0f + 1.5f * row));
-            o->addComponent<fp::CapsuleCollider>();
-            o->addComponent<fp::AudioSource>();
-            o->addComponent<fp::Animator>()->controller = &states;
-            for (int c = 0; c < 5; ++c) world.createObject("part", &o->transform());
-            auto* npc = o->addComponent<NpcCtr>();
-            npc->isTaskTarget = true;
-            npc->NumberofInjuries = 1 << 30;
+            NpcCtr* npc = fpbench::addSoldier(world, &container->transform(),
+                                              fp::Vec3(-40.0f + 2.0f * column, 0, 40.0f + 1.5f * row), states, tracer, 5);
+            fp::GameObject* o = &npc->gameObject();
             npc->fireRateIndex = 4;  // short pauses, bursts of 3 to 6
-            npc->shootNode = &o->transform().getChild(1)->gameObject();
-            npc->bulletObject = tracer;
             npc->uiView = healthBar;
             npc->targetNode = o;
             o->setActive(true);

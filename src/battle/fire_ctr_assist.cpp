@@ -60,11 +60,11 @@ void FireCtr::CountDistacne() {
         return;
     }
     const fp::Vec3 from = muzzle->transform().position();
-    // The first object found at a distance keeps it: planes, then people, then buildings.
+    // The first object found at a distance keeps it: planes, then people, then buildings. The list and the map
+    // take the same distances, so the map's answer says whether the list holds d already.
     auto add = [&](fp::GameObject& o) {
         const float d = glm::distance(from, o.transform().position());
-        knifeDic.emplace(d, &o);
-        if (std::find(KnifeList.begin(), KnifeList.end(), d) == KnifeList.end()) KnifeList.push_back(d);
+        if (knifeDic.emplace(d, &o).second) KnifeList.push_back(d);
     };
     for (const auto* list : {&planeArr, &npcArr})
         for (const fp::Ref<fp::GameObject>& ref : *list)

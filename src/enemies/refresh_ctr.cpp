@@ -68,18 +68,9 @@ void refreshCtr::start() {
 void refreshCtr::update() {
     if (broken_) return;
     const GameData& gd = GameData::instance();
-    if (isNeedRefresh && gd.isGameReady && gd.curWaveNum >= waveNeedShow) {
-        const FireCtr* post = player.get();
-        if (!isRefreshDelayS || (post && post->isGameStarted())) {
-            isNeedRefresh = false;
-            startCoroutine(refresh(firstRefreshTime));
-        }
-    }
-    // A kill count that can never be met (0 or less) is met at once rather than never.
-    if (isRefreshClock && curKillNumInRefresh >= killNum) {
-        isRefreshClock = false;
-        startCoroutine(refresh(getRefreshTime()));
-    }
+    const FireCtr* post = player.get();
+    spawner_detail::tick(*this, gd.isGameReady && gd.curWaveNum >= waveNeedShow &&
+                                    (!isRefreshDelayS || (post && post->isGameStarted())));
 }
 
 fp::Co refreshCtr::refresh(float times) {
@@ -107,14 +98,8 @@ void refreshCtr::spawnOnce() {
         fp::logDebug("enemies: spawner '" + gameObject().name() + "' waits for " + std::to_string(killNum) + " kills");
     }
     if (clone) clone->setActive(true);
-    refershNum -= 1;
     refreshIndex = (refreshIndex + 1) % count;
-    if (refreshType == kRefreshOnKills) {
-        curKillNumInRefresh = 0;
-        if (refershNum > 0) isRefreshClock = true;
-    } else if (refershNum > 0) {
-        refreshNext();
-    }
+    spawner_detail::afterSpawn(*this);
 }
 
 }  // namespace firepost

@@ -29,6 +29,36 @@ int32_t unitsInTemplate(const fp::GameObject& tmpl);
 /// Negative spawn delays are logged (prefixed with `where`) and set to 0.
 void checkTimes(const std::string& where, float& firstRefreshTime, std::vector<float>& refreshTime);
 
+namespace spawner_detail {
+
+/// The frame tick both spawners share: the release once `released` holds, then the kill clock of mode 2.
+template <class S>
+void tick(S& s, bool released) {
+    if (s.isNeedRefresh && released) {
+        s.isNeedRefresh = false;
+        s.startCoroutine(s.refresh(s.firstRefreshTime));
+    }
+    // A kill count that can never be met (0 or less) is met at once rather than never.
+    if (s.isRefreshClock && s.curKillNumInRefresh >= s.killNum) {
+        s.isRefreshClock = false;
+        s.startCoroutine(s.refresh(s.getRefreshTime()));
+    }
+}
+
+/// After a spawn: one spawn less, then the next on a timer (modes 1 and 3) or after the kills (mode 2).
+template <class S>
+void afterSpawn(S& s) {
+    s.refershNum -= 1;
+    if (s.refreshType == kRefreshOnKills) {
+        s.curKillNumInRefresh = 0;
+        if (s.refershNum > 0) s.isRefreshClock = true;
+    } else if (s.refershNum > 0) {
+        s.refreshNext();
+    }
+}
+
+}  // namespace spawner_detail
+
 class refreshCtr : public fp::Component {
 public:
     static constexpr std::string_view kTypeName = "refreshCtr";

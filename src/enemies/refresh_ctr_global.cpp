@@ -25,14 +25,7 @@ void refreshCtrGlobal::start() {
 void refreshCtrGlobal::update() {
     if (broken_) return;
     const GameData& gd = GameData::instance();
-    if (isNeedRefresh && gd.isGameReady && gd.curWaveNum >= waveNeedShow) {
-        isNeedRefresh = false;
-        startCoroutine(refresh(firstRefreshTime));
-    }
-    if (isRefreshClock && curKillNumInRefresh >= killNum) {
-        isRefreshClock = false;
-        startCoroutine(refresh(getRefreshTime()));
-    }
+    spawner_detail::tick(*this, gd.isGameReady && gd.curWaveNum >= waveNeedShow);
 }
 
 fp::Co refreshCtrGlobal::refresh(float times) {
@@ -57,13 +50,7 @@ void refreshCtrGlobal::spawnOnce() {
         clone->setActive(true);
         if (isKillNumAuto) killNum = clone->transform().childCount();
     }
-    refershNum -= 1;
-    if (refreshType == kRefreshOnKills) {
-        curKillNumInRefresh = 0;
-        if (refershNum > 0) isRefreshClock = true;
-    } else if (refershNum > 0) {
-        refreshNext();
-    }
+    spawner_detail::afterSpawn(*this);
 }
 
 }  // namespace firepost

@@ -73,7 +73,9 @@ TEST_P(HallTabs, LocksCaptionsAndHintFingersFollowTheLevelsWon) {
     EXPECT_EQ(shown(at(hall::kStrengthButton)), c.shortcut);
     EXPECT_EQ(shown(at(hall::kArmoryFinger)), c.armoryFinger);
     EXPECT_EQ(shown(at(hall::kBaseFinger)), c.baseFinger);
-    if (!armoryOpen) EXPECT_FALSE(shown(at(hall::kArmoryBadge)));
+    if (!armoryOpen) {
+        EXPECT_FALSE(shown(at(hall::kArmoryBadge)));
+    }
 
     // A locked tab ignores its button; an open one switches and its first click retires the hint for good.
     click(at(std::array{3, 8, 2}));
@@ -95,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, HallTabs,
                                            TabCase{11, "LEVEL 11", "ARMORY", true, true, false},
                                            TabCase{12, "BASE", "ARMORY", true, true, true},
                                            TabCase{40, "BASE", "ARMORY", true, true, true}),
-                         [](const auto& info) { return "Level" + std::to_string(info.param.level); });
+                         [](const auto& c) { return "Level" + std::to_string(c.param.level); });
 
 TEST_F(HallTest, SwitchingTabsMovesTheMapAsideAndBackWithASoundAfterTheFirst) {
     store("CurLevel", 20);
@@ -158,7 +160,9 @@ TEST_F(HallTest, PlayButtonAndWeaponKindByLevel) {
         finishEntry();
         EXPECT_EQ(shown(at(hall::kStartButton)), !c.final);
         EXPECT_EQ(shown(at(hall::kFinalButton)), c.final);
-        if (c.final) EXPECT_EQ(shown(at(hall::kFinalDecoration)), c.decoration);
+        if (c.final) {
+            EXPECT_EQ(shown(at(hall::kFinalDecoration)), c.decoration);
+        }
         EXPECT_EQ(gd().nextLevelArmsType, c.next);
         EXPECT_EQ(gd().defaultArmsType, c.loopKind == 0 ? 1 : c.loopKind);
     }

@@ -150,7 +150,27 @@ TEST_F(TriggerPairFixture, AHandlerThatDisablesTheOtherSideCutsTheRestOfTheEvent
     step(rt);
     EXPECT_EQ(log.take(), (Lines{"z.enter:mover"}));
     step(rt, 2);
-    EXPECT_EQ(log.take(), (Lines{"z.exit:mover", "m.exit:zone"}));
+    // The mover never heard of the enter, so it hears of no exit.
+    EXPECT_EQ(log.take(), (Lines{"z.exit:mover"}));
+}
+
+TEST_F(TriggerPairFixture, AHandlerThatDeactivatesItsOwnObjectOnEnterLeavesTheOtherSideWithNeitherCall) {
+    int moverInside = 0;
+    m->then = [&](const std::string& call, fp::Collider&) {
+        if (call == "enter") ++moverInside;
+        if (call == "exit") --moverInside;
+    };
+    z->then = [&](const std::string& call, fp::Collider&) {
+        if (call == "enter") zone->setActive(false);
+    };
+    step(rt, 3);
+    EXPECT_EQ(log.take(), (Lines{"z.enter:mover"}));
+    EXPECT_EQ(moverInside, 0);
+    z->then = nullptr;
+    zone->setActive(true);
+    step(rt, 2);
+    EXPECT_EQ(log.take(), (Lines{"z.enter:mover", "m.enter:zone", "z.stay:mover", "m.stay:zone"}));
+    EXPECT_EQ(moverInside, 1);
 }
 
 TEST_F(TriggerPairFixture, AHandlerThatDestroysTheOtherSideGetsOneExitWithItStillReadable) {

@@ -6,6 +6,7 @@
 #include "platform/content/scene_manager.h"
 #include "platform/core/world.h"
 #include "platform/content_components.h"
+#include "platform/hook_component.h"
 #include "support/temp_content.h"
 
 using fptest::CallLog;
@@ -263,6 +264,24 @@ TEST_F(SceneManagerTest, AFileMayGiveItsSceneANameOfItsOwn) {
     EXPECT_TRUE(errors->contains("this file is the scene 'DAILY MISSION #2'")) << errors->joined();
     EXPECT_EQ(fp::content().sceneNames(),
               (std::vector<std::string>{"Broken", "DAILY MISSION #1", "DAILY MISSION #2", "NotJson", "One", "Seek", "Two"}));
+}
+
+TEST_F(SceneManagerTest, WhatTheOldSceneCreatesWhileItIsDestroyedGoesWithIt) {
+    startInOne();
+    fp::Ref<fp::GameObject> smoke;
+    auto* wreck = rt->world().createObject("Wreck");
+    wreck->addComponent<fptest::Hook>()->atDestroy = [&](fptest::Hook&) {
+        fp::GameObject* s = rt->world().createObject("Smoke");
+        fptest::addRecorder(*s, log, "smoke");
+        smoke = fp::Ref<fp::GameObject>(s);
+    };
+    ASSERT_TRUE(scenes->loadScene("Two"));
+    rt->runFrames(3);
+    ASSERT_EQ(scenes->activeSceneName(), "Two");
+    EXPECT_FALSE(smoke);
+    EXPECT_EQ(rt->world().find("Smoke"), nullptr);
+    EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "smoke.destroy"), 1);
+    EXPECT_NE(rt->world().find("B"), nullptr);
 }
 
 }  // namespace

@@ -121,6 +121,24 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BlastDamage,
                                     std::to_string(p.param.bonus);
                          });
 
+TEST_F(Missiles, ABlastWithoutItsTriggerSaysSoOnceAndTheMissileStillEnds) {
+    expectProblems = true;
+    files.write("templates/BareBlast.json", R"json({"components": [{"type": "MissileSub"}]})json");
+    NpcCtr& near = soldier(fp::Vec3(0, 0, 12));
+    frame();
+    Missile& m = fire(fp::Vec3(0, 1, 0));
+    m.target1 = findTemplate("BareBlast")->instantiate(&m.transform());
+    m.target1->setActive(false);
+    fp::Ref<fp::GameObject> holder = &m.transform().parent()->gameObject();
+    runGameTime(0.3);
+    EXPECT_FALSE(m.needMove);
+    EXPECT_EQ(near.underAttackTimes, 0);
+    EXPECT_EQ(errors->messages.size(), 1u) << errors->joined();
+    EXPECT_TRUE(errors->contains("has no trigger collider"));
+    runGameTime(5);
+    EXPECT_EQ(holder.get(), nullptr);
+}
+
 TEST_F(Missiles, AWarshipCaughtInABlastBurnsWithItsEffectAtThePointNearestTheBlast) {
     NpcCtr* ship = place("Warship", fp::Vec3(0, 0, 60)).getComponent<NpcCtr>();
     ship->NumberofInjuries = 100000;

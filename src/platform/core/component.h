@@ -100,7 +100,7 @@ public:
     bool isActiveAndEnabled() const;
     bool isDestroyed() const { return destroyed_; }
 
-    // Lifecycle, in the order the runtime documents (platform/runtime.h).
+    // Lifecycle, in the order the runtime documents (platform/core/runtime.h).
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
@@ -143,6 +143,8 @@ private:
     bool awoken_ = false;
     bool started_ = false;
     bool destroyed_ = false;
+    // Destroyed by itself (not as part of its object's tree): a copy of its dying object leaves it out.
+    bool destroyedAlone_ = false;
     // Index in each of the world's per-frame lists, or -1.
     int32_t updateSlot_ = -1, fixedSlot_ = -1, lateSlot_ = -1;
     bool queuedForStart_ = false;

@@ -6,6 +6,19 @@
 
 #include "platform/base/log.h"
 
+// Under the address sanitizer every frame comes from the heap and goes back to it, so that a use of a frame after
+// its sequence ended is reported instead of landing in a reused block.
+#if defined(__SANITIZE_ADDRESS__)
+#define FP_POOL_FRAMES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FP_POOL_FRAMES 0
+#endif
+#endif
+#ifndef FP_POOL_FRAMES
+#define FP_POOL_FRAMES 1
+#endif
+
 namespace fp::detail {
 
 namespace {
@@ -50,7 +63,7 @@ std::byte* carve(std::size_t blockBytes) {
 
 void* allocateFrame(std::size_t bytes) {
     ++g_pool.live;
-    if (bytes > kLargest) return ::operator new(bytes);
+    if (!FP_POOL_FRAMES || bytes > kLargest) return ::operator new(bytes);
     const std::size_t cls = (bytes + kGrain - 1) / kGrain - 1;
     if (FreeBlock* block = g_pool.heads[cls]) {
         g_pool.heads[cls] = block->next;
@@ -61,7 +74,7 @@ void* allocateFrame(std::size_t bytes) {
 
 void freeFrame(void* frame, std::size_t bytes) noexcept {
     --g_pool.live;
-    if (bytes > kLargest) {
+    if (!FP_POOL_FRAMES || bytes > kLargest) {
         ::operator delete(frame);
         return;
     }

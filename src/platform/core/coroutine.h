@@ -38,8 +38,9 @@ struct ParkCell {
     ParkState state = ParkState::None;
 };
 
-/// Coroutine frames come from size-classed free lists, so starting and ending a sequence makes no heap call once
-/// the lists are warm. Main thread only, like everything that runs sequences.
+/// Coroutine frames come from size-classed free lists (the heap under the address sanitizer), so starting and
+/// ending a sequence makes no heap call once the lists are warm. Main thread only, like everything that runs
+/// sequences.
 void* allocateFrame(std::size_t bytes);
 void freeFrame(void* frame, std::size_t bytes) noexcept;
 /// Frames allocated and not yet freed; tests use it to prove that stopping frees every nested frame.

@@ -36,7 +36,7 @@ public:
     const Transform& transform() const { return transform_; }
 
     /// True once destruction was requested (it takes effect at the end of the frame).
-    bool isDestroyed() const { return destroyRequested_; }
+    bool isDestroyed() const { return destroyRequested_ || dying_; }
     /// Scene the object belongs to (the persistent scene for objects that survive scene loads).
     uint32_t sceneId() const { return sceneId_; }
     bool isPrototype() const { return prototype_; }
@@ -116,6 +116,11 @@ private:
     bool activeInHierarchy_ = false;
     bool destroyRequested_ = false;
     bool prototype_ = false;
+    // In a tree whose destruction is under way (set for the whole tree when its destroy calls begin; cleared for
+    // a part a callback moves out).
+    bool dying_ = false;
+    // Its deactivation calls are running: a request from one of them to activate it again waits for their end.
+    bool deactivating_ = false;
     // Set while a loader or clone builds the tree; no lifecycle calls until construction ends.
     bool constructing_ = false;
 };

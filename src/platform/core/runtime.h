@@ -14,6 +14,24 @@
 //  10. a scene load asked for during the frame takes effect: the old scene is destroyed (objects marked to
 //      survive excepted) and the new one is loaded; its objects get awake and enable now, start next frame
 //
+// Changes made from inside callbacks (one rule each):
+//   - a destroyed tree is disabled first (onDisable, whole tree), then gets onDestroy object by object, then is
+//     freed. What a callback adds to the dying tree goes with it: a component added to a dying object, or an
+//     object created or copied under one, never wakes, gets no lifecycle call and is freed with the tree (one
+//     warning names it); an awake object moved into the tree gets onDisable and onDestroy like the rest.
+//   - what a callback moves out of a dying tree (onDisable or onDestroy re-parents it to a surviving object or
+//     to the root) lives on: it skips onDestroy and is enabled again where it now is. The destroyed object itself
+//     cannot escape.
+//   - an object whose own deactivation calls activate it again ends active: the deactivation pass finishes, then
+//     the object is activated again as a whole (every component gets onEnable back). An object that keeps
+//     toggling itself is cut off after a few rounds, inactive, with one logged error.
+//   - triggers: a side hears of stays and the exit of a pair only when it heard of the enter; a handler that
+//     ends the pair inside the enter call leaves the other side with neither.
+//   - a copy (instantiate) made from a destroy call is made as the tree was before its destruction began: every
+//     child and component, except those destroyed on their own.
+//   - objects an old scene creates during its destruction in a scene switch belong to the old scene and are
+//     destroyed with it (awake ones get onDisable and onDestroy); only dontDestroyOnLoad saves them.
+//
 // One runtime is "current" at a time (the newest one alive); the game's static accessors forward to it.
 // A test makes a fresh runtime and gets a fresh world and fresh process objects: nothing leaks between tests.
 #pragma once

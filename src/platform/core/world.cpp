@@ -130,12 +130,27 @@ Object* World::resolve(Handle h) const {
 
 bool World::isLiveParent(const GameObject* parent) const { return !parent || parent->activeInHierarchy_; }
 
+bool World::wantsActive(const GameObject& o, bool parentActive) {
+    return parentActive && o.activeSelf_ && !o.constructing_ && !o.prototype_ && !o.destroyRequested_ && !o.dying_;
+}
+
+void World::warnIfDying(const GameObject& object, std::string_view what) const {
+    if (!object.dying_) return;
+    logWarning("World: " + std::string(what) + " added to '" + object.name_ +
+               "' while it is being destroyed; it is destroyed with it and gets no lifecycle call");
+}
+
+bool World::isDyingRoot(const GameObject& object) const {
+    return std::find(dyingRoots_.begin(), dyingRoots_.end(), &object) != dyingRoots_.end();
+}
+
 GameObject* World::makeObject(std::string name, Transform* parent, bool constructing) {
     auto* o = new GameObject(*this, std::move(name));
     allocate(o);
     o->constructing_ = constructing;
     if (parent) {
         GameObject& p = parent->gameObject();
+        warnIfDying(p, "the object '" + o->name_ + "'");
         o->sceneId_ = p.sceneId_;
         o->prototype_ = p.prototype_;
         o->transform_.parent_ = parent;
@@ -204,6 +219,7 @@ GameObject* World::createPrototype(std::string name) {
 }
 
 Component* World::addComponent(GameObject& object, const ComponentType& type) {
+    warnIfDying(object, "a component");
     Component* c = type.create();
     c->owner_ = &object;
     c->type_ = &type;
@@ -244,8 +260,7 @@ bool World::awakeAndEnable(GameObject& object) {
 }
 
 void World::markActiveTree(GameObject& object, bool parentActive, std::vector<Handle>& activated) {
-    bool target = parentActive && object.activeSelf_ && !object.constructing_ && !object.prototype_ &&
-                  !object.destroyRequested_;
+    bool target = wantsActive(object, parentActive);
     if (!target || object.activeInHierarchy_) return;
     object.activeInHierarchy_ = true;
     activated.push_back(object.handle());
@@ -253,14 +268,17 @@ void World::markActiveTree(GameObject& object, bool parentActive, std::vector<Ha
 }
 
 void World::propagateActive(GameObject& object, bool parentActive) {
-    bool target = parentActive && object.activeSelf_ && !object.constructing_ && !object.prototype_ &&
-                  !object.destroyRequested_;
+    bool target = wantsActive(object, parentActive);
     if (target == object.activeInHierarchy_) return;
+    // Asked from inside its own deactivation calls: the pass ends first, then looks again (below), so that every
+    // component ends the same way.
+    if (target && object.deactivating_) return;
     object.activeInHierarchy_ = target;
     // Snapshots: callbacks may add components or children, or destroy them.
     if (target) {
         if (!awakeAndEnable(object)) return;  // a callback deactivated us again
     } else {
+        object.deactivating_ = true;
         std::vector<Handle> comps;
         comps.reserve(object.components_.size());
         for (Component* c : object.components_) comps.push_back(c->handle());
@@ -279,6 +297,21 @@ void World::propagateActive(GameObject& object, bool parentActive) {
         if (child && child->transform_.parent_ == &object.transform_)
             propagateActive(*child, object.activeInHierarchy_);
     }
+    if (target) return;
+    object.deactivating_ = false;
+    Transform* parent = object.transform_.parent_;
+    bool parentNow = parent ? parent->gameObject().activeInHierarchy_ : true;
+    if (!wantsActive(object, parentNow)) return;
+    // A deactivation call asked for the object to be active again: that is how it ends.
+    if (activationRechecks_ >= 16) {
+        logError("World: '" + object.name_ + "' is activated again by its own deactivation calls, over and over; "
+                 "it stays inactive");
+        object.activeSelf_ = false;
+        return;
+    }
+    ++activationRechecks_;
+    propagateActive(object, parentNow);
+    --activationRechecks_;
 }
 
 void World::setEnabled(Component& c, bool enabled) {
@@ -348,7 +381,7 @@ void World::runLateUpdates() { late_.run(); }
 // --- destruction ------------------------------------------------------------------------------------------
 
 void World::destroy(GameObject* object, double delaySeconds) {
-    if (!object || object->destroyRequested_) return;
+    if (!object || object->destroyRequested_ || object->dying_) return;
     if (object->prototype_) {
         logError("World: a template's original cannot be destroyed; destroy its instances instead");
         return;
@@ -368,6 +401,7 @@ void World::destroy(Component* component, double delaySeconds) {
         return;
     }
     component->destroyed_ = true;
+    component->destroyedAlone_ = true;
     pendingDestroy_.push_back(component->handle());
 }
 
@@ -403,30 +437,61 @@ void World::collectSubtree(GameObject& object, std::vector<GameObject*>& out) {
     for (Transform* t : object.transform_.children_) collectSubtree(t->gameObject(), out);
 }
 
-void World::destroyNow(GameObject& object) {
+void World::destroyNow(GameObject& root) {
+    if (root.dying_) return;  // already going, with a tree being destroyed
+    // Callbacks may change the tree while it dies. What they add to it goes with it (and what they add never had
+    // a lifecycle call, so it gets none); what they move out of it lives on (onParentChanged revives it).
+    dyingRoots_.push_back(&root);
     std::vector<GameObject*> tree;
-    collectSubtree(object, tree);
-    for (GameObject* o : tree) o->destroyRequested_ = true;
+    collectSubtree(root, tree);
+    for (GameObject* o : tree) o->dying_ = true;
     // Disable first (the whole tree leaves the hierarchy), then destroy callbacks, then free.
-    propagateActive(object, false);
-    for (GameObject* o : tree) {
-        for (Component* c : o->components_) {
-            c->destroyed_ = true;
-            if (c->awoken_) c->onDestroy();
-            if (listener_) listener_->componentDestroyed(*c);
+    propagateActive(root, false);
+    std::vector<Handle> round;
+    for (GameObject* o : tree) round.push_back(o->handle());
+    std::vector<Handle> comps;
+    while (!round.empty()) {
+        for (Handle h : round) {
+            auto* o = static_cast<GameObject*>(resolve(h));
+            if (!o || !o->dying_) continue;  // moved out by an earlier callback
+            comps.clear();
+            for (Component* c : o->components_) comps.push_back(c->handle());
+            for (Handle ch : comps) {
+                auto* c = static_cast<Component*>(resolve(ch));
+                if (!c || c->owner_ != o) continue;
+                c->destroyed_ = true;
+                if (c->awoken_) c->onDestroy();
+                if (listener_) listener_->componentDestroyed(*c);
+            }
+        }
+        // Objects a callback moved into the tree get their destroy calls too (created ones have none to run).
+        round.clear();
+        tree.clear();
+        collectSubtree(root, tree);
+        for (GameObject* o : tree) {
+            if (o->dying_) continue;
+            o->dying_ = true;
+            round.push_back(o->handle());
         }
     }
-    if (Transform* parent = object.transform_.parent_) {
+    if (Transform* parent = root.transform_.parent_) {
         auto& s = parent->children_;
-        s.erase(std::find(s.begin(), s.end(), &object.transform_));
-        object.transform_.parent_ = nullptr;
-    } else if (object.prototype_) {
-        std::erase(prototypes_, &object);
+        s.erase(std::find(s.begin(), s.end(), &root.transform_));
+        root.transform_.parent_ = nullptr;
+    } else if (root.prototype_) {
+        std::erase(prototypes_, &root);
     } else {
-        std::erase(roots_, &object);
+        std::erase(roots_, &root);
     }
+    tree.clear();
+    collectSubtree(root, tree);
     for (GameObject* o : tree) {
         for (Component* c : o->components_) {
+            // Added while the tree was dying: never awoken, but the listener still hears of its end.
+            if (!c->destroyed_) {
+                c->destroyed_ = true;
+                if (listener_) listener_->componentDestroyed(*c);
+            }
             unregisterHot(*c);
             release(c->handle());
             delete c;
@@ -435,6 +500,7 @@ void World::destroyNow(GameObject& object) {
         release(o->handle());
         if (!o->prototype_) --liveObjects_;
     }
+    std::erase(dyingRoots_, &root);
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) delete *it;
 }
 
@@ -452,13 +518,24 @@ void World::destroyComponentNow(Component& c) {
 }
 
 void World::destroyScene(uint32_t id) {
+    // Objects the scene's destroy calls create (or move to its roots) belong to it and go with it; rounds end
+    // when a round leaves none (a creation chain that never ends is cut after a few).
     std::vector<Handle> doomed;
-    for (GameObject* r : roots_)
-        if (r->sceneId_ == id) doomed.push_back(r->handle());
-    for (Handle h : doomed) {
-        if (auto* g = static_cast<GameObject*>(resolve(h))) {
-            g->destroyRequested_ = true;
-            destroyNow(*g);
+    for (int round = 0;; ++round) {
+        doomed.clear();
+        for (GameObject* r : roots_)
+            if (r->sceneId_ == id) doomed.push_back(r->handle());
+        if (doomed.empty()) return;
+        if (round == 8) {
+            logError("World: scene " + std::to_string(id) + " keeps creating objects while it is destroyed; " +
+                     std::to_string(doomed.size()) + " of them stay");
+            return;
+        }
+        for (Handle h : doomed) {
+            if (auto* g = static_cast<GameObject*>(resolve(h))) {
+                g->destroyRequested_ = true;
+                destroyNow(*g);
+            }
         }
     }
 }
@@ -536,6 +613,12 @@ void World::collectLive(GameObject& object, std::vector<Handle>& out) {
 
 void World::onParentChanged(GameObject& object) {
     Transform* parent = object.transform_.parent_;
+    if (object.dying_ && !isDyingRoot(object) && !(parent && parent->gameObject().dying_)) {
+        // Moved out of a tree being destroyed: it lives on, and is activated again where it now is.
+        std::vector<GameObject*> tree;
+        collectSubtree(object, tree);
+        for (GameObject* o : tree) o->dying_ = false;
+    }
     auto it = std::find(roots_.begin(), roots_.end(), &object);
     if (parent && it != roots_.end()) roots_.erase(it);
     if (!parent && it == roots_.end() && !object.prototype_) {
@@ -570,7 +653,7 @@ void World::setRootSiblingIndex(GameObject& object, int index) {
 // --- cloning ----------------------------------------------------------------------------------------------
 
 GameObject* World::cloneTree(const GameObject& original, Transform* parent, HandleMap& map,
-                             std::vector<Component*>& clonedComponents) {
+                             std::vector<Component*>& clonedComponents, bool copyDying) {
     // Scene, prototype flag and live count are settled by the caller once the whole copy is placed.
     auto* copy = new GameObject(*this, original.name_);
     allocate(copy);
@@ -590,7 +673,8 @@ GameObject* World::cloneTree(const GameObject& original, Transform* parent, Hand
     map[original.handle()] = copy->handle();
     copy->components_.reserve(original.components_.size());
     for (Component* src : original.components_) {
-        if (src->destroyed_) continue;
+        // A copy of a tree being destroyed is made as the tree was: only what was destroyed by itself is left out.
+        if (src->destroyed_ && !(copyDying && !src->destroyedAlone_)) continue;
         const ComponentType& type = *src->type_;
         Component* c = type.create();
         c->owner_ = copy;
@@ -603,8 +687,11 @@ GameObject* World::cloneTree(const GameObject& original, Transform* parent, Hand
         clonedComponents.push_back(c);
     }
     for (Transform* t : original.transform_.children_) {
-        // Children already on their way out are not copied.
-        if (!t->gameObject().destroyRequested_) cloneTree(t->gameObject(), &copy->transform_, map, clonedComponents);
+        // Children already on their way out are not copied, unless they go only because the copied tree does.
+        const GameObject& child = t->gameObject();
+        bool going = child.destroyRequested_ || child.dying_;
+        if (going && !(copyDying && child.dying_ && !child.destroyRequested_)) continue;
+        cloneTree(child, &copy->transform_, map, clonedComponents, copyDying);
     }
     return copy;
 }
@@ -615,7 +702,8 @@ GameObject* World::cloneForConstruction(const GameObject& original, Transform* p
     std::vector<Component*> cloned;
     cloned.reserve(32);
     // Copied detached first: `parent` may lie inside `original`, whose child lists must not grow while walked.
-    GameObject* copy = cloneTree(original, nullptr, map, cloned);
+    if (parent) warnIfDying(parent->gameObject(), "a copy of '" + original.name_ + "'");
+    GameObject* copy = cloneTree(original, nullptr, map, cloned, original.dying_);
     for (Component* c : cloned) {
         const ComponentType& type = *c->type_;
         if (type.fields.hasReferences) remapFields(type.fields, type.fieldBase(c), map);

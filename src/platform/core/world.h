@@ -163,8 +163,12 @@ private:
     void collectSubtree(GameObject& object, std::vector<GameObject*>& out);
     void collectLive(GameObject& object, std::vector<Handle>& out);
     bool isLiveParent(const GameObject* parent) const;
+    static bool wantsActive(const GameObject& object, bool parentActive);
+    /// Logs that `what` was added to `object` (or under it) while its tree was being destroyed.
+    void warnIfDying(const GameObject& object, std::string_view what) const;
+    bool isDyingRoot(const GameObject& object) const;
     GameObject* cloneTree(const GameObject& original, Transform* parent, HandleMap& map,
-                          std::vector<Component*>& clonedComponents);
+                          std::vector<Component*>& clonedComponents, bool copyDying);
 
     std::vector<detail::Slot> slots_;
     std::vector<uint32_t> freeSlots_;
@@ -180,6 +184,10 @@ private:
         double due;
     };
     std::vector<Delayed> delayedDestroy_;
+    // Roots whose destruction is under way, innermost last.
+    std::vector<GameObject*> dyingRoots_;
+    // Nesting of activation re-checks, to stop callbacks that toggle their own object endlessly.
+    int activationRechecks_ = 0;
     WorldListener* listener_ = nullptr;
     Transform::ChangeHook transformChangeHook_ = nullptr;
     void* transformChangeContext_ = nullptr;

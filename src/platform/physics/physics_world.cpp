@@ -58,14 +58,19 @@ std::unique_ptr<btCollisionShape> makeShape(const ShapeDims& d) {
 
 enum class TriggerCall : uint8_t { Enter, Stay, Exit };
 
-/// Two overlapping colliders; `a` is the trigger (the older one when both are).
+/// Two overlapping colliders; `a` is the trigger (the older one when both are). `enteredA` / `enteredB`: that
+/// side was told of the enter, so it is the one to hear of stays and the exit.
 struct TriggerPair {
     uint64_t key;
     Handle a, b;
+    bool enteredA = false, enteredB = false;
 };
 struct TriggerEvent {
     TriggerCall call;
     Handle a, b;
+    uint64_t key = 0;
+    // Exits only: which sides were told of the enter.
+    bool toA = true, toB = true;
 };
 
 uint64_t pairKey(uint32_t x, uint32_t y) {
@@ -391,7 +396,7 @@ struct PhysicsWorld::Impl {
     void endPairsOf(const ColliderProxy& p) {
         auto mine = [&](const TriggerPair& pair) {
             if (!keyHas(pair.key, p.id)) return false;
-            pendingExits.push_back({TriggerCall::Exit, pair.a, pair.b});
+            pendingExits.push_back(exitOf(pair));
             return true;
         };
         pairs.erase(std::remove_if(pairs.begin(), pairs.end(), mine), pairs.end());
@@ -538,6 +543,16 @@ struct PhysicsWorld::Impl {
                     found.end());
     }
 
+    static TriggerEvent exitOf(const TriggerPair& pair) {
+        return {TriggerCall::Exit, pair.a, pair.b, pair.key, pair.enteredA, pair.enteredB};
+    }
+
+    TriggerPair* findPair(uint64_t key) {
+        auto it = std::lower_bound(pairs.begin(), pairs.end(), key,
+                                   [](const TriggerPair& p, uint64_t k) { return p.key < k; });
+        return it != pairs.end() && it->key == key ? &*it : nullptr;
+    }
+
     /// Compares this step's pairs with the last step's: exits (pending ones first), then enters, then stays.
     void buildEvents() {
         events.assign(pendingExits.begin(), pendingExits.end());
@@ -547,13 +562,15 @@ struct PhysicsWorld::Impl {
         size_t i = 0, j = 0;
         while (i < pairs.size() || j < found.size()) {
             if (j == found.size() || (i < pairs.size() && pairs[i].key < found[j].key)) {
-                events.push_back({TriggerCall::Exit, pairs[i].a, pairs[i].b});
+                events.push_back(exitOf(pairs[i]));
                 ++i;
             } else if (i == pairs.size() || found[j].key < pairs[i].key) {
-                enters.push_back({TriggerCall::Enter, found[j].a, found[j].b});
+                enters.push_back({TriggerCall::Enter, found[j].a, found[j].b, found[j].key});
                 ++j;
             } else {
-                stays.push_back({TriggerCall::Stay, found[j].a, found[j].b});
+                found[j].enteredA = pairs[i].enteredA;
+                found[j].enteredB = pairs[i].enteredB;
+                stays.push_back({TriggerCall::Stay, found[j].a, found[j].b, found[j].key});
                 ++i;
                 ++j;
             }
@@ -565,17 +582,29 @@ struct PhysicsWorld::Impl {
 
     static bool isLive(const Collider* c) { return c->proxy_ && c->isActiveAndEnabled(); }
 
-    /// Delivers one event to both objects, re-checking before each side that the pair is still live (exits
-    /// go to whichever side is still there).
+    /// Delivers one event to both objects, re-checking before each side that the pair is still live and still
+    /// overlapping. A side hears of stays and the exit only when it heard of the enter: a handler that ends the
+    /// pair inside the enter call leaves the other side with neither.
     void dispatch(TriggerEvent e) {
         Collider* a = resolveCollider(e.a);
         Collider* b = resolveCollider(e.b);
         if (!a || !b) return;
-        bool exit = e.call == TriggerCall::Exit;
-        if (!exit && !(isLive(a) && isLive(b))) return;
-        sendTrigger(a->gameObject(), e.call, *b);
-        if (!exit && !(isLive(a) && isLive(b))) return;
-        sendTrigger(b->gameObject(), e.call, *a);
+        if (e.call == TriggerCall::Exit) {
+            if (e.toA) sendTrigger(a->gameObject(), e.call, *b);
+            if (e.toB) sendTrigger(b->gameObject(), e.call, *a);
+            return;
+        }
+        const bool enter = e.call == TriggerCall::Enter;
+        for (int side = 0; side < 2; ++side) {
+            if (!(isLive(a) && isLive(b))) return;
+            TriggerPair* pair = findPair(e.key);
+            if (!pair) return;  // ended by a handler of this event: its exit says who hears of it
+            bool& told = side == 0 ? pair->enteredA : pair->enteredB;
+            if (enter) told = true;
+            else if (!told) continue;
+            if (side == 0) sendTrigger(a->gameObject(), e.call, *b);
+            else sendTrigger(b->gameObject(), e.call, *a);
+        }
     }
 
     bool prepareRay(Vec3 origin, Vec3& direction, float& maxDistance) {
