@@ -3,8 +3,10 @@
 #include <csignal>
 #include <cstdio>
 
+#include "bot_watch.h"
 #include "between_trace_lines.h"
 #include "desktop_debug_plugin.h"
+#include "battle/fire_ctr.h"
 #include "desktop_front_end.h"
 #include "hall/hall_trace.h"
 #include "ui_dump.h"
@@ -107,6 +109,11 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         app.bot_ = std::make_unique<LevelBot>(
             *options.autoplay, [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); },
             [self = &app] { self->quit(); });
+        // A scene that does not load (a missing file, or one with errors) leaves the bot nowhere to go.
+        rt.log().subscribe([self = &app](fp::LogLevel, std::string_view message) {
+            if (message.starts_with("SceneManager:") || message.starts_with("Content:"))
+                self->bot_->fail("bot: a scene did not load: " + std::string(message));
+        });
         app.bot_->setTournament(options.botTournament);
         app.bot_->setBuysUpgrades(options.botUpgrade);
     }
@@ -116,6 +123,15 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     app.pendingLevelStart_ = options.level.has_value() && !options.scene;
     scenes.addSceneLoadedListener([self](const std::string& name) {
         self->trace("scene " + name);
+        if (self->options_.daily && name == SceneController::LoadingSceneName) {
+            // As the hall's daily-mission button does, for the mission asked for.
+            const int32_t mission = *std::exchange(self->options_.daily, std::nullopt);
+            self->pendingLevelStart_ = false;
+            GameData::instance().mDayIndex = mission - 1;
+            GameData::instance().isTaskLevel = true;
+            SceneController::GotoTaskViewSync();
+            return;
+        }
         if (self->pendingLevelStart_ && name == SceneController::LoadingSceneName) {
             self->pendingLevelStart_ = false;
             GameData::instance().isTaskLevel = false;
@@ -126,6 +142,8 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     if (!scenes.loadScene(first)) return fail("--scene: there is no scene named '" + first + "'", 2);
 
     BattleTrace::instance().onResult = [self](bool win, int32_t level) {
+        auto posts = fp::Runtime::current().world().findComponents<FireCtr>(true);
+        if (!posts.empty()) self->trace("end " + battleEndCause(*posts.front()));
         self->trace(std::string("result ") + (win ? "win " : "lose ") + std::to_string(level));
         if (self->bot_) self->bot_->onResult(win);
     };
@@ -193,7 +211,7 @@ int GameApp::run(FrameLoop* loop) {
         for (const std::string& line : dumpUi(runtime_->world())) std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
-    return 0;
+    return bot_ && bot_->failed() ? 1 : 0;
 }
 
 uint64_t GameApp::stateHash() { return firepost::stateHash(*runtime_, storedValuesOf(*runtime_)); }
@@ -202,7 +220,8 @@ int runMain(const AppOptions& options) {
     if (options.validateContent) {
         registerGameComponents();
         std::vector<std::string> messages;
-        int errors = fp::validateContent(options.contentDir.value_or(std::filesystem::path(FIREPOST_CONTENT_DIR)), messages);
+        int errors = fp::validateContent(options.contentDir.value_or(std::filesystem::path(FIREPOST_CONTENT_DIR)),
+                                         messages);
         for (const auto& m : messages) std::fprintf(errors ? stderr : stdout, "%s\n", m.c_str());
         return errors == 0 ? 0 : 1;
     }

@@ -9,6 +9,7 @@
 #include "battle_ui/hud_layout.h"
 #include "battle_ui/ui_ctr.h"
 #include "platform/input/input.h"
+#include "platform/physics/collider.h"
 #include "platform/core/runtime.h"
 #include "platform/content/scene_manager.h"
 #include "platform/ui/ui_rect.h"
@@ -29,6 +30,26 @@ constexpr float kOnTarget = 0.35f;
 bool isTransit(const std::string& scene) { return scene.empty() || scene == "Startup" || scene == "ClearScene"; }
 
 }  // namespace
+
+float LevelBot::aimTolerance(const FireCtr& post, const Target& target) {
+    // Far targets are small: stay within a third of the angle the body's narrowest side fills.
+    const fp::GameObject* rig = post.carmerMoveNode.get();
+    auto* collider = target.object->getComponentInChildren<fp::Collider>();
+    if (!rig || !collider) return kOnTarget;
+    const fp::Bounds b = collider->bounds();
+    const float distance = glm::distance(target.point, rig->transform().position());
+    const float half = std::min({b.extents.x, b.extents.y, b.extents.z});
+    if (distance <= half) return kOnTarget;
+    // The camera itself settles within 0.1 degree of the aim, so no finer than that.
+    return std::clamp(glm::degrees(std::atan(half / distance)) / 3.0f, 0.11f, kOnTarget);
+}
+
+void LevelBot::fail(const std::string& why) {
+    if (failed_) return;
+    failed_ = true;
+    say_(why);
+    stop_();
+}
 
 fp::Vec2 LevelBot::aimAt(const FireCtr& post, fp::Vec3 point) {
     fp::GameObject* rig = post.carmerMoveNode.get();
@@ -86,6 +107,7 @@ void LevelBot::beforeFrame() {
         hallWait_ = 0;
         playPresses_ = 0;
         resultOpen_ = false;
+        stall_.reset();
     }
     ++framesInScene_;
     if (scenes.isLoading() || isTransit(scene)) return;
@@ -103,11 +125,9 @@ void LevelBot::beforeFrame() {
     }
     if (posts.empty()) {
         // Give a scene a moment to set itself up before deciding there is nothing to do in it.
-        if (framesInScene_ > 60) {
-            say_("bot: scene '" + scene + "' has nothing the bot can play yet; stopping after " +
+        if (framesInScene_ > 60)
+            fail("bot: scene '" + scene + "' has nothing the bot can play yet; stopping after " +
                  std::to_string(seen_) + " result(s)");
-            stop_();
-        }
         return;
     }
     if (resultOpen_) {
@@ -118,7 +138,13 @@ void LevelBot::beforeFrame() {
 }
 
 void LevelBot::playBattle(FireCtr& post) {
-    if (GameData::instance().GameState != EmployeeState::Playing) {
+    const bool playing = GameData::instance().GameState == EmployeeState::Playing;
+    if (stall_.observe(post, playing, fp::Runtime::current().config().fixedFrameTime)) {
+        fail("bot: " + fp::Runtime::current().system<fp::SceneManager>().activeSceneName() + ": no kill for " +
+             std::to_string(static_cast<int>(stall_.limit())) + " s; " + stallCause(post));
+        return;
+    }
+    if (!playing) {
         if (pointerDown_) {
             up();
             pointerDown_ = false;
@@ -174,8 +200,9 @@ void LevelBot::playBattle(FireCtr& post) {
         pointer_ += fp::Vec2(dx, dy);
         move(pointer_);
     }
-    bool onTarget = std::abs(yawError) < kOnTarget && std::abs(pitchError) < kOnTarget &&
-                    std::abs(post.x - post.x1) < kOnTarget && std::abs(post.y - post.y1) < kOnTarget;
+    const float within = aimTolerance(post, *target);
+    bool onTarget = std::abs(yawError) < within && std::abs(pitchError) < within &&
+                    std::abs(post.x - post.x1) < within && std::abs(post.y - post.y1) < within;
     settledFrames_ = onTarget ? settledFrames_ + 1 : 0;
     if (firesOnRelease && settledFrames_ >= 3) {
         up();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "bot_watch.h"
 #include "platform/core/math.h"
 
 namespace fp {
@@ -37,6 +38,13 @@ public:
     /// Every pointer event the bot makes, as lines of an input script ("0.500 down 375 600"), so a play can be
     /// replayed with --script.
     const std::string& recordedScript() const { return script_; }
+    /// The bot stopped before playing the results it was asked for: stuck in a battle, in a scene it cannot act
+    /// in, or a scene did not load.
+    bool failed() const { return failed_; }
+    /// Stops the run as failed, saying why.
+    void fail(const std::string& why);
+    /// Yaw and pitch (degrees, the post's aim convention) that point the camera rig at `point`.
+    static fp::Vec2 aimAt(const FireCtr& post, fp::Vec3 point);
 
 private:
     void playBattle(FireCtr& post);
@@ -53,6 +61,8 @@ private:
     };
     /// The live task target (unit or prop, never a hostage) nearest in aim, with the point the weapon needs.
     std::optional<Target> chooseAnyTarget(const FireCtr& post) const;
+    /// How close (degrees) the aim must come to `target` before the bot counts it as on target.
+    static float aimTolerance(const FireCtr& post, const Target& target);
     /// A weapon that fires on release may be pressed again: the post is free and, for the launcher, loaded.
     static bool readyToPress(const FireCtr& post);
     /// The HUD's missile button when the assist strike is ready and a free strike is left, else null.
@@ -71,8 +81,6 @@ private:
     void playHall();
     /// Presses the widget at its centre with the pointer; released the next frame.
     void tap(const fp::GameObject& widget);
-    /// Yaw and pitch (degrees, the post's aim convention) that point the camera rig at `point`.
-    static fp::Vec2 aimAt(const FireCtr& post, fp::Vec3 point);
 
     int wanted_;
     int seen_ = 0;
@@ -97,6 +105,9 @@ private:
     bool upgradesDone_ = false;
     int hallWait_ = 0;
     int playPresses_ = 0;
+    bool failed_ = false;
+    // A battle with no kill for this long (seconds of play) is stuck: no level should need it.
+    StallWatch stall_{45};
 };
 
 }  // namespace firepost

@@ -103,6 +103,14 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
                 return r;
             }
             (flag == "--autoplay" ? o.autoplay : o.level) = n;
+        } else if (flag == "--daily") {
+            if (!value(v)) return r;
+            int32_t n = 0;
+            if (!parseInteger<int32_t>(v, n, 1) || n > 7) {
+                r.error = "--daily expects a mission number from 1 to 7, got '" + std::string(v) + "'";
+                return r;
+            }
+            o.daily = n;
         } else if (flag == "--now") {
             if (!value(v)) return r;
             o.now = std::string(v);
@@ -140,6 +148,7 @@ std::string usageText(std::string_view program) {
            "  --bot-upgrade         the bot first buys upgrades of the next level's weapon while money allows\n"
            "  --dump-ui             after the last frame, print every active object under a canvas\n"
            "  --level N             store N as the player's level before starting (development aid)\n"
+           "  --daily N             play daily mission N (1 to 7) from the hall (development aid)\n"
            "  --validate-content    check every content file and exit\n"
            "  --help                show this text\n";
 }

@@ -48,6 +48,8 @@ struct AppOptions {
     bool dumpUi = false;
     /// Store this level as the player's level before the start-up runs (a development aid).
     std::optional<int32_t> level;
+    /// Play daily mission N (1 to 7) from the hall instead of the next level (a development aid).
+    std::optional<int32_t> daily;
     /// Write the window's picture (PNG) here after the last frame.
     std::optional<std::filesystem::path> screenshot;
     /// Windowed runs step the fixed frame time of headless runs instead of the real one (tests, pictures).

@@ -19,8 +19,8 @@ data=$(mktemp -d)
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 export DISPLAY="$display" LIBGL_ALWAYS_SOFTWARE=1 SDL_AUDIODRIVER=dummy
 
-# The first level, some seconds into the battle.
-"$game" --data-dir "$data/level" --fixed-step --frames 900 --screenshot "$out/level1.png"
+# The first level, some seconds into the battle as the level bot plays it.
+"$game" --data-dir "$data/level" --fixed-step --autoplay 1 --frames 400 --screenshot "$out/level1.png"
 # The hall, once the first level is won.
 mkdir -p "$data/hall"
 "$prefs" --data-dir "$data/hall" set CurLevel 2 >/dev/null

@@ -44,15 +44,18 @@ std::string refreshCtr::problem() const {
     return {};
 }
 
-void refreshCtr::awake() {
+void refreshCtr::hideTemplates() {
     fp::Transform* holder = transform().getChild(0);
     refreshObj = holder ? &holder->gameObject() : nullptr;
-    // The templates never act: hidden before they wake with the spawner.
     if (holder) holder->gameObject().setActive(false);
 }
 
+// The templates never act: hidden before they wake with the spawner, and again at start for a holder added since.
+void refreshCtr::awake() { hideTemplates(); }
+
 void refreshCtr::start() {
     if (!player) player = findPost(gameObject().world());
+    hideTemplates();
     const std::string where = "enemies: spawner '" + gameObject().name() + "' ";
     if (std::string p = problem(); !p.empty()) {
         fp::logError(where + p + "; it spawns nothing");

@@ -109,6 +109,8 @@ public:
 
 private:
     void spawnOnce();
+    /// Takes child 0 as the template holder and hides it.
+    void hideTemplates();
     /// What is wrong with the scene values (logged once at start), empty when nothing is.
     std::string problem() const;
     bool broken_ = false;

@@ -1,5 +1,7 @@
 #include "scenes/game_components.h"
 
+#include "scenes/level_checks.h"
+
 #include "battle/battle_components.h"
 #include "battle_ui/battle_ui_components.h"
 #include "enemies/enemy_components.h"
@@ -27,6 +29,7 @@ void registerGameComponents() {
     registerHallComponents();
     registerEnemyComponents();
     registerBetweenComponents();
+    registerLevelChecks();
 }
 
 }  // namespace firepost

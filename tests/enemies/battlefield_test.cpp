@@ -10,6 +10,8 @@
 #include "enemies/lighthouse.h"
 #include "enemies/map_ctr.h"
 #include "enemies/other_ctr.h"
+#include "enemies/refresh_ctr.h"
+#include "enemies/ship_move_ctr.h"
 #include "enemies_fixture.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_text.h"
@@ -162,6 +164,34 @@ INSTANTIATE_TEST_SUITE_P(Shipped, CrateHits,
                          ::testing::Values(CrateCase{"four_bullets", 4, 1, false}, CrateCase{"five_bullets", 5, 1, true},
                                            CrateCase{"blast_of_5", 1, 5, true}, CrateCase{"blast_of_4", 1, 4, false}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(Battlefield, TheShippedSpawnersAndGroupBringTheirUnitsAndCountTheirKills) {
+    gd().isGameReady = true;
+    gd().curWaveNum = 1;
+    // A kill spawner with one batch of a shipped soldier, as a level scene lays it out.
+    fp::GameObject& spawner = place("Spawner", fp::Vec3(0, 0, 50));
+    fp::GameObject& holder = object("Templates", &spawner);
+    fp::GameObject& batch = object("Batch", &holder);
+    NpcCtr* rifleman = place("Soldier", fp::Vec3(0, 0, 50), &batch).getComponent<NpcCtr>();
+    rifleman->refreshNode = &spawner;
+    fp::GameObject& random = place("RandomSpawner", fp::Vec3(30, 0, 80));
+    fp::GameObject& group = place("UnitGroup", fp::Vec3(-20, 0, 60));
+    NpcCtr* member = place("Soldier", fp::Vec3(-20, 0, 60), &group).getComponent<NpcCtr>();
+    frame();
+    EXPECT_FALSE(holder.activeSelf());
+    runGameTime(1.1);
+    ASSERT_EQ(spawner.transform().childCount(), 2);
+    NpcCtr* spawned = spawner.transform().getChild(1)->gameObject().getComponentInChildren<NpcCtr>();
+    spawned->beWrecked();
+    EXPECT_EQ(spawner.getComponent<refreshCtr>()->curKillNumInRefresh, 1);
+    runGameTime(2.1);
+    EXPECT_EQ(spawner.transform().childCount(), 3);  // the next batch after the default 2 s
+    EXPECT_EQ(random.transform().childCount(), 1);   // its first warship after 2 s
+    member->beWrecked();
+    frame();
+    EXPECT_FALSE(group.getComponent<ShipMoveCtr>()->isShow);
+    EXPECT_EQ(post->numKilled, 2);
+}
 
 TEST_F(Battlefield, ScenerySetsItsAnimatorSpeedTurnsAndPicksAModel) {
     fp::GameObject& tower = place("Lighthouse", fp::Vec3(0, 0, 80));

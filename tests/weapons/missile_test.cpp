@@ -12,6 +12,7 @@
 #include "weapons/missile.h"
 #include "weapons/missile_auto.h"
 #include "weapons/missile_sub.h"
+#include "weapons/missile_test.h"
 
 namespace enemiestest {
 namespace {
@@ -64,6 +65,23 @@ TEST_F(Missiles, AStraightMissileBlastsEveryoneInsideItsVolumeOnceAndNothingAfte
     ASSERT_NE(holder.get(), nullptr);
     runGameTime(5);
     EXPECT_EQ(holder.get(), nullptr);
+}
+
+TEST_F(Missiles, TheFollowedMissileTemplateBlastsAsThePlainOneAndAnAircraftBurns) {
+    NpcCtr& man = soldier(fp::Vec3(0, 0, 30));
+    NpcCtr* plane = place("FighterPlane", fp::Vec3(3, 1, 31)).getComponent<NpcCtr>();
+    plane->NumberofInjuries = 100000;
+    frame();
+    fp::GameObject& holder = place("FollowedMissile", fp::Vec3(0, 1, 0), kTowardZ);
+    auto* m = holder.transform().getChild(0)->gameObject().getComponent<MissileTest>();
+    runGameTime(0.3);
+    EXPECT_FALSE(m->needMove);
+    EXPECT_EQ(man.underAttackTimes, 100);
+    EXPECT_GT(plane->underAttackTimes, 0);
+    fp::GameObject* fires = plane->fireNode.get();
+    ASSERT_NE(fires, nullptr);
+    ASSERT_EQ(fires->transform().childCount(), 1);
+    EXPECT_EQ(fires->transform().getChild(0)->gameObject().name(), "BurnAircraft");
 }
 
 struct EndCase {

@@ -605,7 +605,8 @@ bool ContentLibrary::readScene(std::string_view name, SceneSource& out) {
     return true;
 }
 
-bool ContentLibrary::buildScene(const SceneSource& source, uint32_t sceneId, std::vector<GameObject*>& roots) {
+bool ContentLibrary::buildScene(const SceneSource& source, uint32_t sceneId, std::vector<GameObject*>& roots,
+                                std::unordered_map<const GameObject*, std::string>* pointers) {
     assert(source.document);
     const json& doc = *source.document;
     TreeLoader loader(*this, source.file);
@@ -627,6 +628,7 @@ bool ContentLibrary::buildScene(const SceneSource& source, uint32_t sceneId, std
         return false;
     }
     roots = loader.roots();
+    if (pointers) *pointers = loader.objectPointers();
     return true;
 }
 

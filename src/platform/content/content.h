@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -136,7 +137,8 @@ public:
     bool readScene(std::string_view name, SceneSource& out);
     /// Builds the scene's objects into scene `sceneId`, all still under construction (no lifecycle call yet).
     /// False (logged, with file and JSON location) when anything is wrong; then nothing it built remains.
-    bool buildScene(const SceneSource& source, uint32_t sceneId, std::vector<GameObject*>& roots);
+    bool buildScene(const SceneSource& source, uint32_t sceneId, std::vector<GameObject*>& roots,
+                    std::unordered_map<const GameObject*, std::string>* pointers = nullptr);
 
     /// Parses every catalogue entry and loads every template (the validator); returns the errors found.
     int loadEverything();

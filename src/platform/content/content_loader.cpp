@@ -77,6 +77,13 @@ std::string contentMessage(std::string_view file, std::string_view where, std::s
     return out;
 }
 
+std::string objectPath(const GameObject& object) {
+    std::string path = object.name();
+    for (const Transform* up = object.transform().parent(); up; up = up->parent())
+        path = up->gameObject().name() + "/" + path;
+    return path;
+}
+
 TreeLoader::TreeLoader(ContentLibrary& library, std::string file)
     : library_(library), world_(library.world()), file_(std::move(file)) {}
 
@@ -84,7 +91,12 @@ void TreeLoader::error(const std::string& where, const std::string& message) {
     ++errors_;
     if (errors_ > kMaxMessagesPerFile) return;
     std::string text = message;
-    if (!componentName_.empty()) text += " (component " + componentName_ + ")";
+    if (!componentName_.empty()) {
+        text += " (component " + componentName_;
+        // Name the object too: a pointer into a long file is hard to follow by eye.
+        if (const auto* on = static_cast<const GameObject*>(world_.resolve(referrer_))) text += " of '" + objectPath(*on) + "'";
+        text += ")";
+    }
     library_.reportError(contentMessage(file_, where, text));
     if (errors_ == kMaxMessagesPerFile)
         library_.reportError(contentMessage(file_, "", "too many errors; the rest of this file is not reported"));
@@ -137,6 +149,7 @@ GameObject* TreeLoader::build(const json& desc, const std::string& pointer, Tran
         object = asPrototype && !parent ? world_.createPrototype(name) : world_.createConstructing(name, parent);
     }
     if (!parent) roots_.push_back(object->handle());
+    pointers_[object] = pointer;
     applyProperties(*object, desc, pointer);
     if (auto it = desc.find("components"); it != desc.end()) addComponents(*object, *it, child(pointer, "components"));
     if (auto it = desc.find("children"); it != desc.end()) {
@@ -369,6 +382,7 @@ bool TreeLoader::finish() {
     for (Deferred& d : deferred_) {
         if (d.value.is_null()) continue;
         componentName_ = d.component;
+        referrer_ = d.referrer;
         if (!d.value.is_string()) {
             error(d.where, "expected a reference (\"#anchor\", \"/Root/Child\" or a path from this object such as "
                            "\"Child\" or \"../Sibling\"), or null; got " + shortDump(d.value));
@@ -406,6 +420,7 @@ bool TreeLoader::finish() {
         *d.target = found->handle();
     }
     componentName_.clear();
+    referrer_ = {};
     deferred_.clear();
     return errors_ == 0;
 }

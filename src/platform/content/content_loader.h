@@ -26,6 +26,8 @@ class World;
 std::string toJsonPointer(std::string_view where);
 /// "Content: <file> at <pointer>: <message>" (no " at" part for the whole file).
 std::string contentMessage(std::string_view file, std::string_view where, std::string_view message);
+/// The object's names from its root down, joined by '/' ("npcNode/Wave 1/Soldier (3)").
+std::string objectPath(const GameObject& object);
 
 class TreeLoader final : public FieldLoadContext {
 public:
@@ -44,6 +46,8 @@ public:
     void discard();
     std::vector<GameObject*> roots() const;
     int errorCount() const { return errors_; }
+    /// The JSON pointer of every object written in the file (objects copied from a template are not listed).
+    const std::unordered_map<const GameObject*, std::string>& objectPointers() const { return pointers_; }
 
     // FieldLoadContext
     void deferReference(const nlohmann::json& value, Handle* target, const RefTarget& kind,
@@ -78,6 +82,7 @@ private:
     int errors_ = 0;
     std::vector<Handle> roots_;
     std::unordered_map<std::string, Handle> anchors_;
+    std::unordered_map<const GameObject*, std::string> pointers_;
     std::vector<Deferred> deferred_;
     // The object and component whose fields are being read (relative references start at the object).
     Handle referrer_;

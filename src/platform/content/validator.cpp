@@ -3,6 +3,7 @@
 #include <map>
 
 #include "platform/content/content.h"
+#include "platform/content/content_loader.h"
 #include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
 
@@ -13,9 +14,24 @@ std::map<std::string, ContentCheck>& contentChecks() {
     static std::map<std::string, ContentCheck> checks;
     return checks;
 }
+std::map<std::string, SceneCheck>& sceneChecks() {
+    static std::map<std::string, SceneCheck> checks;
+    return checks;
+}
 }  // namespace
 
 void registerContentCheck(std::string name, ContentCheck check) { contentChecks()[std::move(name)] = std::move(check); }
+void registerSceneCheck(std::string name, SceneCheck check) { sceneChecks()[std::move(name)] = std::move(check); }
+
+std::string BuiltScene::message(const GameObject& about, std::string_view text) const {
+    std::string where;
+    for (const GameObject* o = &about; o && where.empty();) {
+        if (auto it = pointers.find(o); it != pointers.end()) where = it->second;
+        const Transform* up = o->transform().parent();
+        o = up ? &up->gameObject() : nullptr;
+    }
+    return contentMessage(file, where.empty() ? where : toJsonPointer(where) + " (" + objectPath(about) + ")", text);
+}
 
 int validateContent(const std::filesystem::path& dir, std::vector<std::string>& messages) {
     std::error_code ec;
@@ -48,7 +64,11 @@ int validateContent(const std::filesystem::path& dir, std::vector<std::string>& 
     for (auto& [name, count] : seen) {
         SceneSource source;
         std::vector<GameObject*> roots;
-        if (!library.readScene(name, source) || !library.buildScene(source, kScratchScene, roots)) continue;
+        std::unordered_map<const GameObject*, std::string> pointers;
+        if (!library.readScene(name, source) || !library.buildScene(source, kScratchScene, roots, &pointers)) continue;
+        BuiltScene scene{name, source.file, roots, pointers};
+        for (auto& [checkName, check] : sceneChecks())
+            check(scene, [&](const std::string& m) { library.reportError(m); });
         for (GameObject* root : roots) built.emplace_back(root, source.file);
     }
 

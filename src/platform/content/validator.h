@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace fp {
@@ -20,6 +22,24 @@ using ContentCheck = std::function<void(
     const std::function<void(const std::string& message)>& report)>;
 /// Adds a check by name (process-wide; a second registration of the name replaces the first).
 void registerContentCheck(std::string name, ContentCheck check);
+
+/// A scene that loaded without error, handed to the game's scene checks. Its objects are built and their
+/// fields and references filled in, but no component has woken: read fields and transforms only.
+struct BuiltScene {
+    std::string_view name;
+    std::string_view file;  // relative to the content folder ("scenes/lv0.json")
+    const std::vector<GameObject*>& roots;
+    const std::unordered_map<const GameObject*, std::string>& pointers;
+
+    /// "Content: <file> at <pointer> (<object path>): <message>"; the pointer is the nearest one written in
+    /// the file (an object copied from a template reports its instance).
+    std::string message(const GameObject& about, std::string_view text) const;
+};
+
+/// A check of one scene at a time (the game's level rules); problems go to `report` as whole messages.
+using SceneCheck = std::function<void(const BuiltScene& scene, const std::function<void(const std::string&)>& report)>;
+/// Adds a scene check by name (process-wide; a second registration of the name replaces the first).
+void registerSceneCheck(std::string name, SceneCheck check);
 
 /// Reads every asset catalogue, template and scene file of the content folder `dir` in a scratch runtime (the
 /// component types the files use must be registered first). Appends one message per problem to `messages`, then

@@ -29,6 +29,8 @@ public:
     const ClipPcm& pcm(const AudioClip& clip);
     /// Renders every clip the catalogues list, so nothing is rendered while the game plays.
     void renderAll();
+    /// Gives the clip `name` this PCM instead of rendering it (tests).
+    void insert(const std::string& name, ClipPcm pcm) { pcm_[name] = std::make_unique<ClipPcm>(std::move(pcm)); }
     int sampleRate() const { return rate_; }
 
 private:

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 
 #include "platform/core/camera.h"
@@ -39,6 +41,7 @@ layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in float aOwn;
 uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform float uInflate;
 out vec3 vNormal;
@@ -47,7 +50,7 @@ out float vOwn;
 out vec3 vWorld;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
-    vec3 n = normalize(mat3(transpose(inverse(uModel))) * aNormal);
+    vec3 n = normalize(uNormalMatrix * aNormal);
     world.xyz += n * uInflate;
     vNormal = n;
     vColor = aColor;
@@ -206,7 +209,7 @@ UiRect OverlayLayout::bannerArea() { return UiRect{Vec2(0, 0), Vec2(750, 110)}; 
 
 struct Renderer::Impl {
     GLuint meshProgram = 0, flatProgram = 0;
-    GLint uModel = -1, uViewProj = -1, uInflate = -1, uColor = -1, uLightDir = -1, uCameraPos = -1, uFogColor = -1,
+    GLint uModel = -1, uNormalMatrix = -1, uViewProj = -1, uInflate = -1, uColor = -1, uLightDir = -1, uCameraPos = -1, uFogColor = -1,
           uFog = -1, uUnlit = -1, uTransform = -1, uTexture = -1;
     GLuint flatVao = 0, flatVbo = 0;
     GLuint white = 0, dot = 0;
@@ -214,6 +217,8 @@ struct Renderer::Impl {
     GpuMesh placeholder;
     std::set<std::string> warned;
     std::unordered_map<const Sprite*, GLuint> pictures;
+    // Rounded panels are drawn at the size they are shown, so their corners keep their radius when stretched.
+    std::map<std::tuple<const Sprite*, int, int>, GLuint> panels;
     std::unordered_map<std::string, TextEntry> texts;
     std::unique_ptr<TextPainter> painter;
     bool painterTried = false;
@@ -227,6 +232,7 @@ struct Renderer::Impl {
         for (auto& [name, m] : meshes) release(m);
         release(placeholder);
         for (auto& [s, t] : pictures) glDeleteTextures(1, &t);
+        for (auto& [k, t] : panels) glDeleteTextures(1, &t);
         for (auto& [k, e] : texts) glDeleteTextures(1, &e.texture);
         GLuint textures[] = {white, dot};
         glDeleteTextures(2, textures);
@@ -375,6 +381,9 @@ struct Renderer::Impl {
 
     void drawMesh(const MeshItem& item, Color color, float inflate) {
         glUniformMatrix4fv(uModel, 1, GL_FALSE, &item.model[0][0]);
+        // Normals follow the inverse transpose (scaled objects keep their shading); once per draw, not per vertex.
+        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, &normal[0][0]);
         glUniform4f(uColor, color.r, color.g, color.b, color.a);
         glUniform1f(uInflate, inflate);
         glUniform1i(uUnlit, item.mesh->unlit || inflate > 0 ? 1 : 0);
@@ -432,8 +441,18 @@ struct Renderer::Impl {
 
     // --- widgets -----------------------------------------------------------------------------------------
 
-    void drawImage(const Image& image, UiRect r, Color c, const Mat4& ortho) {
-        GLuint tex = image.sprite() ? picture(image.sprite()) : white;
+    GLuint panel(const Sprite* sprite, UiRect r, float pxPerScreen) {
+        // Sizes rounded to 8 pixels: a panel that grows a little reuses its picture.
+        int w = std::clamp((static_cast<int>(r.size.x * pxPerScreen) + 7) / 8 * 8, 8, 1024);
+        int h = std::clamp((static_cast<int>(r.size.y * pxPerScreen) + 7) / 8 * 8, 8, 1024);
+        auto key = std::make_tuple(sprite, w, h);
+        if (auto it = panels.find(key); it != panels.end()) return it->second;
+        return panels[key] = uploadTexture(w, h, rasterizeSpriteShape(sprite->shape, w, h).data());
+    }
+
+    void drawImage(const Image& image, UiRect r, Color c, const Mat4& ortho, float pxPerScreen) {
+        const Sprite* sprite = image.sprite();
+        GLuint tex = !sprite ? white : sprite->file.empty() && sprite->shape == "rounded" ? panel(sprite, r, pxPerScreen) : picture(sprite);
         useTexture(tex, ortho);
         if (image.preserveAspect() && image.sprite() && image.sprite()->height > 0) {
             float aspect = static_cast<float>(image.sprite()->width) / static_cast<float>(image.sprite()->height);
@@ -539,7 +558,7 @@ struct Renderer::Impl {
             if (color.a < 0.004f) continue;
             UiRect r = g->rectTransform()->screenRect();
             if (auto* image = dynamic_cast<Image*>(g)) {
-                drawImage(*image, r, color, ortho);
+                drawImage(*image, r, color, ortho, pxPerScreen);
                 ++stats.widgets;
             } else if (auto* text = dynamic_cast<Text*>(g)) {
                 Color base = g->color();
@@ -605,6 +624,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
     m.flatProgram = m.meshProgram ? link(kFlatVertex, kFlatFragment, error) : 0;
     if (!m.meshProgram || !m.flatProgram) return nullptr;
     m.uModel = glGetUniformLocation(m.meshProgram, "uModel");
+    m.uNormalMatrix = glGetUniformLocation(m.meshProgram, "uNormalMatrix");
     m.uViewProj = glGetUniformLocation(m.meshProgram, "uViewProj");
     m.uInflate = glGetUniformLocation(m.meshProgram, "uInflate");
     m.uColor = glGetUniformLocation(m.meshProgram, "uColor");
@@ -667,12 +687,14 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
     Mat4 ortho = glm::ortho(0.0f, screenW, 0.0f, screenH, -1.0f, 1.0f);
     float pxPerScreen = vp.z / screenW;
 
-    // Sky: a gradient from the haze at the horizon to blue overhead.
+    // Sky: a gradient from the haze at the horizon to blue overhead (opaque: no blending).
     glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
     m.flatTexture = m.white;
     Color haze{kFogColor.x, kFogColor.y, kFogColor.z, 1};
     m.quad(Vec3(0, 0, 0), Vec3(screenW, 0, 0), Vec3(screenW, screenH, 0), Vec3(0, screenH, 0), Vec4(0, 0, 1, 1), haze, haze, kSkyTop, kSkyTop);
     m.flushFlat(ortho);
+    glEnable(GL_BLEND);
 
     if (Camera* cam = Camera::main()) {
         const Transform& ct = cam->transform();

@@ -1,0 +1,102 @@
+#include "bot_watch.h"
+
+#include <cstdio>
+
+#include "battle/fire_ctr.h"
+#include "enemies/npc_ctr.h"
+#include "level_bot.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
+#include "state/default_data.h"
+#include "state/game_data.h"
+
+namespace firepost {
+
+namespace {
+
+bool hostageKilled() {
+    for (NpcCtr* unit : fp::Runtime::current().world().findComponents<NpcCtr>(true))
+        if (unit->curNpcType == NpcCtr::kHostage && !unit->isalive) return true;
+    return false;
+}
+
+bool quotasMet(const FireCtr& post) {
+    return GameData::instance().curWaveNum > static_cast<int32_t>(post.curLvConfing.size()) ||
+           (GameData::instance().curWaveNum == static_cast<int32_t>(post.curLvConfing.size()) &&
+            post.quantityToKill <= 0);
+}
+
+bool isInside(const fp::GameObject& object, const fp::GameObject& root) {
+    for (const fp::Transform* t = &object.transform(); t; t = t->parent())
+        if (&t->gameObject() == &root) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string battleEndCause(const FireCtr& post) {
+    const bool win = GameData::instance().GameState == EmployeeState::Ending;
+    if (!win && post.mCurBlood <= 0) return "health";
+    if (!win && hostageKilled()) return "hostage";
+    if (GameData::instance().isTaskLevel) {
+        const auto& task = DefaultData::TaskConfigs[static_cast<size_t>(GameData::instance().mDayIndex)];
+        return win && task.StageType == 1 ? "quota" : "time-up";
+    }
+    if (post.isParkourLevel) return post.numKilled >= 10 ? "tenth-kill" : "rail-end";
+    if (win) return quotasMet(post) ? "quota" : "time-limit";
+    if (post.isLastShoot()) return "shots";
+    return "unknown";
+}
+
+std::string stallCause(const FireCtr& post) {
+    const int32_t wave = GameData::instance().curWaveNum;
+    const size_t index = static_cast<size_t>(std::max(1, wave) - 1);
+    const int32_t quota = index < post.curLvConfing.size() ? post.curLvConfing[index] : 0;
+    std::string out = "wave " + std::to_string(wave) + ": " + std::to_string(quota - post.quantityToKill) + " of " +
+                      std::to_string(quota) + " killed";
+    const fp::GameObject* rig = post.carmerMoveNode.get();
+    std::string reasons;
+    auto add = [&](const std::string& reason) { reasons += (reasons.empty() ? "; " : ", ") + reason; };
+    for (NpcCtr* unit : fp::Runtime::current().world().findComponents<NpcCtr>()) {
+        if (!unit->canBeTarget()) continue;
+        const std::string& name = unit->gameObject().name();
+        const fp::Collider* body = unit->gameObject().getComponentInChildren<fp::Collider>();
+        const fp::Vec3 point = body ? body->bounds().center : unit->transform().position();
+        const fp::Vec2 aim = LevelBot::aimAt(post, point);
+        if (aim.x < static_cast<float>(post.xMinLimit1) || aim.x > static_cast<float>(post.xMaxLimit1) ||
+            aim.y < static_cast<float>(post.yMinLimit1) || aim.y > static_cast<float>(post.yMaxLimit1)) {
+            add(name + " outside the aim limits");
+            continue;
+        }
+        if (!rig) continue;
+        const fp::Vec3 from = rig->transform().position();
+        fp::RaycastHit hit;
+        const fp::Vec3 d = point - from;
+        if (fp::PhysicsWorld::current().raycast(from, d, glm::length(d), hit, fp::QueryTriggers::Ignore) &&
+            hit.collider && !isInside(hit.collider->gameObject(), unit->gameObject())) {
+            add(name + " hidden behind " + hit.collider->gameObject().name());
+            continue;
+        }
+        add(name + " in sight but not brought down");
+    }
+    if (reasons.empty()) reasons = "; no live task target left to shoot";
+    return out + reasons;
+}
+
+bool StallWatch::observe(const FireCtr& post, bool playing, double dt) {
+    if (post.numKilled != kills_) {
+        kills_ = post.numKilled;
+        sinceKill_ = 0;
+    }
+    if (playing) sinceKill_ += dt;
+    return sinceKill_ > limit_;
+}
+
+void StallWatch::reset() {
+    sinceKill_ = 0;
+    kills_ = -1;
+}
+
+}  // namespace firepost

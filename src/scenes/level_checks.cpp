@@ -1,0 +1,568 @@
+#include "scenes/level_checks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "battle/fire_ctr.h"
+#include "battle/game_configs.h"
+#include "battle/lv_configurations.h"
+#include "enemies/npc_ctr.h"
+#include "enemies/other_ctr.h"
+#include "enemies/refresh_ctr.h"
+#include "enemies/refresh_ctr_global.h"
+#include "enemies/ship_move_ctr.h"
+#include "platform/physics/collider.h"
+#include "platform/content/content_loader.h"
+#include "platform/core/game_object.h"
+#include "platform/animation/path.h"
+#include "platform/animation/path_cart.h"
+#include "scenes/scene_controller.h"
+#include "state/default_data.h"
+
+namespace firepost {
+
+namespace {
+
+// A portrait phone shows about 36 degrees across: the first wave must be in view without turning.
+constexpr float kFirstWaveHalfView = 18;
+// A wave travel must start this close to where the post stands (world units).
+constexpr float kTravelJoin = 0.5f;
+// A rail is sampled at this many points when looking for a place a target can be hit from.
+constexpr int kRailSamples = 40;
+// A launcher missile's blast reaches this far (world units, with a margin for the aim point).
+constexpr float kBlastReach = 7;
+// A moving unit is sampled at this many points of its path.
+constexpr int kPathSamples = 12;
+
+const char* weaponName(int kind) {
+    switch (kind) {
+        case 1: return "gatling";
+        case 2: return "sniper";
+        case 3: return "launcher";
+        case 4: return "scoped gatling";
+        default: return "unknown weapon";
+    }
+}
+
+std::string number(float v) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", v);
+    return text;
+}
+
+fp::GameObject* child(const fp::GameObject* object, int index) {
+    if (!object) return nullptr;
+    fp::Transform* c = object->transform().getChild(index);
+    return c ? &c->gameObject() : nullptr;
+}
+
+bool isInside(const fp::GameObject& object, const fp::GameObject* root) {
+    for (const fp::Transform* t = &object.transform(); t; t = t->parent())
+        if (&t->gameObject() == root) return true;
+    return false;
+}
+
+// Active by its own flag and every ancestor's (the scene is only built, so activeInHierarchy is not set yet).
+bool isSwitchedOn(const fp::GameObject& object) {
+    for (const fp::Transform* t = &object.transform(); t; t = t->parent())
+        if (!t->gameObject().activeSelf()) return false;
+    return true;
+}
+
+template <class T>
+void collect(fp::GameObject& object, std::vector<T*>& out) {
+    for (fp::Component* c : object.components())
+        if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+    for (fp::Transform* c : object.transform().children()) collect(c->gameObject(), out);
+}
+
+fp::GameObject* findTagged(const std::vector<fp::GameObject*>& roots, std::string_view tag) {
+    std::vector<fp::GameObject*> stack(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        fp::GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->compareTag(tag)) return o;
+        auto kids = o->transform().children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    return nullptr;
+}
+
+struct Limits {
+    float xMin, xMax, yMin, yMax;
+    bool contains(fp::Vec2 aim) const { return aim.x >= xMin && aim.x <= xMax && aim.y >= yMin && aim.y <= yMax; }
+    std::string text() const {
+        return "yaw " + number(xMin) + " to " + number(xMax) + ", pitch " + number(yMin) + " to " + number(yMax);
+    }
+};
+
+// Where the camera rig stands and which way is straight ahead.
+struct Vantage {
+    fp::Vec3 position;
+    fp::Quat forward;
+    // Yaw right and pitch down in degrees, the post's aim convention.
+    fp::Vec2 aimAt(fp::Vec3 point) const {
+        fp::Vec3 d = glm::inverse(forward) * (point - position);
+        float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
+        return {glm::degrees(std::atan2(d.x, d.z)), -glm::degrees(std::atan2(d.y, horizontal))};
+    }
+};
+
+// One way the level can be played: a designed level or daily mission has one, a loop scene one per weapon.
+struct Variant {
+    std::string label;  // "" for a scene with one way; "sniper variant: " for a loop variant
+    const fp::GameObject* about = nullptr;
+    int weapon = 1;
+    std::vector<int32_t> quotas;
+    Limits limits{};
+    std::vector<const fp::Path*> travels;
+    size_t travelCount = 0;
+    bool rail = false;
+    float differenceY = 0;
+    fp::GameObject* units = nullptr;
+};
+
+// A task target and the wave it belongs to, with the points it can be hit at (several for a moving unit).
+struct Target {
+    fp::GameObject* object;
+    int wave;
+    std::vector<fp::Vec3> points;
+};
+
+fp::Vec3 aimPoint(fp::GameObject& unit) {
+    if (auto* c = unit.getComponentInChildren<fp::Collider>(true)) return c->bounds().center;
+    return unit.transform().position();
+}
+
+std::vector<fp::Vec3> hitPoints(fp::GameObject& unit) {
+    fp::Vec3 point = aimPoint(unit);
+    std::vector<fp::Vec3> points{point};
+    auto* cart = unit.getComponent<fp::PathCart>();
+    const fp::Path* path = cart ? cart->path.get() : nullptr;
+    if (!path) return points;
+    // The unit rides its path: keep its aim point's offset from the object at every sample.
+    fp::Vec3 offset = point - unit.transform().position();
+    float length = path->pathLength();
+    for (int i = 0; i <= kPathSamples; ++i)
+        points.push_back(path->evaluatePosition(length * static_cast<float>(i) / kPathSamples) + offset);
+    return points;
+}
+
+class LevelChecker {
+public:
+    LevelChecker(const fp::BuiltScene& scene, const std::function<void(const std::string&)>& report)
+        : scene_(scene), report_(report) {}
+
+    void run() {
+        post_ = nullptr;
+        for (fp::GameObject* root : scene_.roots) {
+            std::vector<FireCtr*> posts;
+            collect(*root, posts);
+            if (!posts.empty()) {
+                post_ = posts.front();
+                break;
+            }
+        }
+        if (!post_) return;  // not a battle scene
+        rig_ = post_->carmerMoveNode.get();
+        if (!rig_) return report(post_->gameObject(), "the firing post has no camera rig (carmerMoveNode)");
+        npcNode_ = findTagged(scene_.roots, "npcNode");
+        if (!npcNode_) return report(post_->gameObject(), "the scene has no unit container tagged \"npcNode\"");
+        postRoot_ = &post_->gameObject();
+        while (postRoot_->transform().parent()) postRoot_ = &postRoot_->transform().parent()->gameObject();
+
+        for (Variant& v : variants()) checkVariant(v);
+    }
+
+private:
+    void report(const fp::GameObject& about, const std::string& text) {
+        report_(scene_.message(about, text));
+    }
+
+    std::vector<Variant> variants() {
+        std::vector<Variant> out;
+        const GameConfigs* configs = post_->configs.get();
+        Limits fromConfigs = configs ? Limits{float(configs->xMinLimit), float(configs->xMaxLimit),
+                                              float(configs->yMinLimit), float(configs->yMaxLimit)}
+                                     : Limits{-20, 20, -20, 20};
+        auto postValues = [&](Variant& v) {
+            v.limits = fromConfigs;
+            for (const auto& p : post_->pathforMain) v.travels.push_back(p.get());
+            v.travelCount = post_->pathforMain.size();
+            v.rail = post_->isParkourLevel;
+            v.about = &post_->gameObject();
+        };
+        const std::string_view name = scene_.name;
+        for (size_t i = 0; i < SceneController::sceneNames.size(); ++i) {
+            if (SceneController::sceneNames[i] != name) continue;
+            Variant v;
+            postValues(v);
+            v.weapon = DefaultData::ArmsType_Level[i];
+            v.quotas = DefaultData::levelConfig[i];
+            // From the fifth level on, a designed level's units sit under child 0 / child 0.
+            v.units = i + 1 >= 5 ? child(child(npcNode_, 0), 0) : npcNode_;
+            if (!v.units) report(*npcNode_, "the units of this level belong under the unit container's child 0 / child 0");
+            out.push_back(std::move(v));
+            return out;
+        }
+        for (const DefaultData::TaskInfo& task : DefaultData::TaskConfigs) {
+            if (task.SceneName != name) continue;
+            Variant v;
+            postValues(v);
+            v.weapon = task.ArmsType;
+            v.quotas = task.StageKillNum;
+            v.units = child(child(npcNode_, 0), 0);
+            if (!v.units) report(*npcNode_, "a daily mission's units belong under the unit container's child 0 / child 0");
+            out.push_back(std::move(v));
+            return out;
+        }
+        bool loop = std::find(SceneController::sceneNamesSecond.begin(), SceneController::sceneNamesSecond.end(),
+                              name) != SceneController::sceneNamesSecond.end();
+        if (!loop) {
+            // A battle scene outside the level lists (a test scene): its own quotas, if it gives any.
+            if (post_->curLvConfing.empty()) return out;
+            Variant v;
+            postValues(v);
+            v.weapon = 1;
+            v.quotas = post_->curLvConfing;
+            v.units = npcNode_;
+            out.push_back(std::move(v));
+            return out;
+        }
+        // Over the rotation every loop scene meets the three weapons: one variant child per weapon kind.
+        for (int kind = 1; kind <= 3; ++kind) {
+            fp::GameObject* variant = child(npcNode_, kind - 1);
+            if (!variant) {
+                report(*npcNode_, std::string("the unit container has no child ") + std::to_string(kind - 1) +
+                                      " for the " + weaponName(kind) + " variant");
+                continue;
+            }
+            Variant v;
+            postValues(v);
+            v.label = std::string(weaponName(kind)) + " variant: ";
+            v.weapon = kind;
+            v.about = variant;
+            v.quotas = post_->curLvConfing;
+            if (const auto* c = variant->getComponent<LvConfigurations>()) {
+                v.limits = Limits{float(c->xMinLimit2), float(c->xMaxLimit2), float(c->yMinLimit2),
+                                  float(c->yMaxLimit2)};
+                v.quotas = c->levelConfig;
+                v.travels.clear();
+                for (const auto& p : c->WavePath) v.travels.push_back(p.get());
+                v.travelCount = c->WavePath.size();
+                v.rail = c->isParkourLevel;
+                v.differenceY = c->differenceY;
+            }
+            v.units = child(variant, 0);
+            if (!v.units) {
+                report(*variant, v.label + "its units belong under its child 0");
+                continue;
+            }
+            out.push_back(std::move(v));
+        }
+        return out;
+    }
+
+    Vantage startVantage(const Variant& v) const {
+        const fp::Transform* parent = rig_->transform().parent();
+        return {rig_->transform().position() + fp::Vec3(0, v.differenceY, 0),
+                parent ? parent->rotation() : fp::kIdentity};
+    }
+
+    // The places the post fights wave `wave` from: one, or many along a rail.
+    std::vector<Vantage> vantages(const Variant& v, int wave) const {
+        Vantage start = startVantage(v);
+        if (v.rail) {
+            const fp::Transform* parent = rig_->transform().parent();
+            auto* cart = parent ? parent->gameObject().getComponent<fp::PathCart>() : nullptr;
+            const fp::Path* rail = cart ? cart->path.get() : nullptr;
+            if (!rail) return {start};
+            fp::Vec3 local = rig_->transform().localPosition() + fp::Vec3(0, v.differenceY, 0);
+            std::vector<Vantage> out;
+            float length = rail->pathLength();
+            for (int i = 0; i <= kRailSamples; ++i) {
+                float s = length * static_cast<float>(i) / kRailSamples;
+                fp::Quat facing = rail->evaluateOrientation(s);
+                out.push_back({rail->evaluatePosition(s) + facing * local, facing});
+            }
+            return out;
+        }
+        if (wave == 1) return {start};
+        const fp::Path* travel = v.travels[static_cast<size_t>(wave - 2)];
+        // "Straight ahead" after a travel is still the post's own forward.
+        return {{travel->evaluatePosition(travel->pathLength()), start.forward}};
+    }
+
+    bool checkRail(const Variant& v) {
+        if (!v.rail) return true;
+        bool ok = true;
+        if (v.quotas.size() != 1) {
+            report(*v.about, v.label + "a rail level has one wave (waves do not change on a rail), not " +
+                                 std::to_string(v.quotas.size()));
+            ok = false;
+        }
+        if (!v.quotas.empty() && v.quotas[0] > 10) {
+            report(*v.about, v.label + "a rail level ends at the tenth kill, so its quota of " +
+                                 std::to_string(v.quotas[0]) + " cannot be met");
+            ok = false;
+        }
+        const fp::Transform* parent = rig_->transform().parent();
+        auto* cart = parent ? parent->gameObject().getComponent<fp::PathCart>() : nullptr;
+        if (!cart || !cart->path) {
+            report(*v.about, v.label + "a rail level needs a PathCart with a path on the camera rig's parent");
+            ok = false;
+        }
+        return ok;
+    }
+
+    /// The number of waves whose vantage is known: 1 and every wave reached by a sound travel after it.
+    int checkTravels(const Variant& v) {
+        if (v.quotas.empty()) {
+            report(*v.about, v.label + "the level has no wave quotas");
+            return 0;
+        }
+        if (v.rail) return 1;
+        int known = 1;
+        const size_t needed = v.quotas.size() - 1;
+        if (v.travelCount < needed) {
+            report(*v.about, v.label + std::to_string(v.quotas.size()) + " waves need " + std::to_string(needed) +
+                                 " camera path(s) between them, the level gives " + std::to_string(v.travelCount));
+        }
+        fp::Vec3 at = startVantage(v).position;
+        for (size_t i = 0; i < std::min(needed, v.travelCount); ++i) {
+            const fp::Path* travel = v.travels[i];
+            std::string into = "the wave change into wave " + std::to_string(i + 2);
+            if (!travel) {
+                report(*v.about, v.label + into + " has no camera path");
+                break;
+            }
+            if (travel->waypoints.size() < 2 || travel->pathLength() <= 0.1f) {
+                report(travel->gameObject(), v.label + into + ": its camera path needs two waypoints or more, apart");
+                break;
+            }
+            if (glm::distance(travel->evaluatePosition(0), at) > kTravelJoin) {
+                report(travel->gameObject(), v.label + into + ": its camera path starts " +
+                                                 number(glm::distance(travel->evaluatePosition(0), at)) +
+                                                 " away from where the post stands");
+                break;
+            }
+            at = travel->evaluatePosition(travel->pathLength());
+            ++known;
+        }
+        return known;
+    }
+
+    std::vector<Target> targets(const Variant& v) {
+        std::vector<Target> out;
+        auto addUnit = [&](NpcCtr& unit, int wave) {
+            if (!unit.isTaskTarget || unit.curNpcType == NpcCtr::kHostage) return;
+            out.push_back({&unit.gameObject(), wave, hitPoints(unit.gameObject())});
+        };
+        for (fp::Transform* t : v.units->transform().children()) {
+            fp::GameObject& o = t->gameObject();
+            if (auto* unit = o.getComponent<NpcCtr>()) {
+                addUnit(*unit, unit->waveNeedShow);
+            } else if (auto* group = o.getComponent<ShipMoveCtr>()) {
+                for (fp::Transform* member : o.transform().children())
+                    if (auto* u = member->gameObject().getComponent<NpcCtr>()) addUnit(*u, group->waveNeedShow);
+            } else if (auto* spawner = o.getComponent<refreshCtr>()) {
+                addSpawned(*spawner, o, addUnit);
+            } else if (auto* prop = o.getComponent<OtherCtr>()) {
+                // A target prop stays through every wave.
+                if (prop->isTaskTarget)
+                    for (int w = 1; w <= static_cast<int>(v.quotas.size()); ++w)
+                        out.push_back({&o, w, {aimPoint(o)}});
+            } else {
+                // A plain holder (a gangster with his hostage) is left active: its units fight in their wave.
+                for (fp::Transform* member : o.transform().children())
+                    if (auto* u = member->gameObject().getComponent<NpcCtr>()) addUnit(*u, u->waveNeedShow);
+            }
+        }
+        // Target props outside the unit container stand through every wave too.
+        for (fp::GameObject* root : scene_.roots) {
+            std::vector<OtherCtr*> props;
+            collect(*root, props);
+            for (OtherCtr* prop : props) {
+                if (!prop->isTaskTarget || isInside(prop->gameObject(), npcNode_)) continue;
+                for (int w = 1; w <= static_cast<int>(v.quotas.size()); ++w)
+                    out.push_back({&prop->gameObject(), w, {aimPoint(prop->gameObject())}});
+            }
+        }
+        return out;
+    }
+
+    // The units a spawner brings: its templates (the children of its child 0) in turn, `refershNum` times (the
+    // first spawn always comes). Waiting for kills, a batch with a unit that is no task target never completes,
+    // so the spawns stop after it.
+    template <class Add>
+    static void addSpawned(const refreshCtr& spawner, fp::GameObject& o, Add& addUnit) {
+        fp::GameObject* holder = child(&o, 0);
+        const int templates = holder ? holder->transform().childCount() : 0;
+        if (templates == 0) return;
+        const int spawns = std::max(1, spawner.refershNum);
+        for (int k = 0; k < spawns; ++k) {
+            std::vector<NpcCtr*> batch;
+            collect(*child(holder, k % templates), batch);
+            bool completes = true;
+            for (NpcCtr* u : batch) {
+                addUnit(*u, spawner.waveNeedShow);
+                if (!u->isTaskTarget || u->curNpcType == NpcCtr::kHostage) completes = false;
+            }
+            if (spawner.refreshType == kRefreshOnKills && !completes) break;
+        }
+    }
+
+    // The colliders that stop a shot: scenery and hostages, not the post, the units or target props.
+    std::vector<const fp::Collider*> cover(const Variant& v) {
+        std::vector<const fp::Collider*> out;
+        for (fp::GameObject* root : scene_.roots) {
+            std::vector<fp::Collider*> all;
+            collect(*root, all);
+            for (fp::Collider* c : all) {
+                const fp::GameObject& o = c->gameObject();
+                if (c->isTrigger() || !c->enabled() || !isSwitchedOn(o) || isInside(o, postRoot_)) continue;
+                // Other weapon variants are removed when the battle is set up.
+                if (isInside(o, npcNode_) && !isInside(o, v.units)) continue;
+                bool stops = true;
+                for (const fp::Transform* t = &o.transform(); t; t = t->parent()) {
+                    const fp::GameObject& up = t->gameObject();
+                    if (auto* unit = up.getComponent<NpcCtr>(); unit && unit->curNpcType != NpcCtr::kHostage)
+                        stops = false;
+                    if (auto* prop = up.getComponent<OtherCtr>(); prop && prop->isTaskTarget) stops = false;
+                    if (up.getComponent<refreshCtr>() || up.getComponent<refreshCtrGlobal>()) stops = false;
+                }
+                if (stops) out.push_back(c);
+            }
+        }
+        return out;
+    }
+
+    static bool segmentHitsBox(fp::Vec3 a, fp::Vec3 b, const fp::Bounds& box) {
+        fp::Vec3 d = b - a;
+        float t0 = 0, t1 = 1;
+        for (int axis = 0; axis < 3; ++axis) {
+            float lo = box.center[axis] - box.extents[axis], hi = box.center[axis] + box.extents[axis];
+            if (std::abs(d[axis]) < 1e-6f) {
+                if (a[axis] < lo || a[axis] > hi) return false;
+                continue;
+            }
+            float ta = (lo - a[axis]) / d[axis], tb = (hi - a[axis]) / d[axis];
+            if (ta > tb) std::swap(ta, tb);
+            t0 = std::max(t0, ta);
+            t1 = std::min(t1, tb);
+            if (t0 > t1) return false;
+        }
+        return true;
+    }
+
+    const fp::Collider* blocker(fp::Vec3 from, fp::Vec3 to, const fp::GameObject& target,
+                                const std::vector<const fp::Collider*>& cover) const {
+        for (const fp::Collider* c : cover) {
+            if (isInside(c->gameObject(), &target)) continue;
+            if (segmentHitsBox(from, to, c->bounds())) return c;
+        }
+        return nullptr;
+    }
+
+    void checkVariant(const Variant& v) {
+        if (!v.units) return;
+        if (!checkRail(v)) return;
+        const int known = checkTravels(v);
+        const int waves = static_cast<int>(v.quotas.size());
+        std::vector<int> counted(static_cast<size_t>(waves), 0);
+        std::vector<const fp::Collider*> walls = cover(v);
+        std::vector<const NpcCtr*> hostages;
+        for (fp::GameObject* root : scene_.roots) {
+            std::vector<NpcCtr*> all;
+            collect(*root, all);
+            for (NpcCtr* u : all)
+                if (u->curNpcType == NpcCtr::kHostage && (!isInside(u->gameObject(), npcNode_) || isInside(u->gameObject(), v.units)))
+                    hostages.push_back(u);
+        }
+        for (const Target& t : targets(v)) {
+            const std::string name = "'" + t.object->name() + "'";
+            if (t.wave < 1 || t.wave > waves) {
+                report(*t.object, v.label + "task target " + name + " belongs to wave " + std::to_string(t.wave) +
+                                      ", but the level has " + std::to_string(waves) + " wave(s)");
+                continue;
+            }
+            if (t.wave > known) continue;  // its vantage is unknown (reported above)
+            if (v.weapon == 3) {
+                // The launcher kills what stands near its target: a hostage there loses the level.
+                const NpcCtr* near = nullptr;
+                for (const NpcCtr* h : hostages)
+                    if (glm::distance(h->transform().position(), t.object->transform().position()) < kBlastReach)
+                        near = h;
+                if (near) {
+                    report(*t.object, v.label + "wave " + std::to_string(t.wave) + ": '" + t.object->name() +
+                                          "' stands within a launcher blast of hostage '" + near->gameObject().name() + "'");
+                    continue;
+                }
+            }
+            const std::string wave = "wave " + std::to_string(t.wave) + ": ";
+            bool inLimits = false, clear = false;
+            const fp::Collider* hiddenBy = nullptr;
+            fp::Vec2 firstAim{0, 0};
+            for (const Vantage& from : vantages(v, t.wave)) {
+                for (size_t i = 0; i < t.points.size(); ++i) {
+                    fp::Vec2 aim = from.aimAt(t.points[i]);
+                    if (i == 0 && !inLimits) firstAim = aim;
+                    if (!v.limits.contains(aim)) continue;
+                    inLimits = true;
+                    const fp::Collider* wall = blocker(from.position, t.points[i], *t.object, walls);
+                    if (!wall) {
+                        clear = true;
+                        break;
+                    }
+                    hiddenBy = wall;
+                }
+                if (clear) break;
+            }
+            if (!inLimits) {
+                report(*t.object, v.label + wave + name + " is outside the aim limits (seen at yaw " +
+                                      number(firstAim.x) + ", pitch " + number(firstAim.y) + "; the limits are " +
+                                      v.limits.text() + ")");
+                continue;
+            }
+            if (!clear) {
+                report(*t.object, v.label + wave + name + " is hidden from the post behind '" +
+                                      hiddenBy->gameObject().name() + "' (" + fp::objectPath(hiddenBy->gameObject()) +
+                                      ")");
+                continue;
+            }
+            if (t.wave == 1 && !v.rail && std::abs(firstAim.x) > kFirstWaveHalfView && t.points.size() == 1) {
+                report(*t.object, v.label + wave + name + " is out of view at the start (yaw " +
+                                      number(firstAim.x) + "; the first wave must be within " +
+                                      number(kFirstWaveHalfView) + " degrees of straight ahead)");
+                continue;
+            }
+            ++counted[static_cast<size_t>(t.wave - 1)];
+        }
+        for (int w = 0; w < known; ++w) {
+            if (counted[static_cast<size_t>(w)] >= v.quotas[static_cast<size_t>(w)]) continue;
+            report(*v.units, v.label + "wave " + std::to_string(w + 1) + " has " +
+                                 std::to_string(counted[static_cast<size_t>(w)]) +
+                                 " task target(s) the post can hit, its quota is " +
+                                 std::to_string(v.quotas[static_cast<size_t>(w)]));
+        }
+    }
+
+    const fp::BuiltScene& scene_;
+    const std::function<void(const std::string&)>& report_;
+    FireCtr* post_ = nullptr;
+    fp::GameObject* rig_ = nullptr;
+    fp::GameObject* npcNode_ = nullptr;
+    fp::GameObject* postRoot_ = nullptr;
+};
+
+}  // namespace
+
+void checkLevelScene(const fp::BuiltScene& scene, const std::function<void(const std::string&)>& report) {
+    LevelChecker(scene, report).run();
+}
+
+void registerLevelChecks() { fp::registerSceneCheck("levels", &checkLevelScene); }
+
+}  // namespace firepost

@@ -1,0 +1,72 @@
+"""The seven daily missions ("DAILY MISSION #1" to "#7"): one wave, quota 1, a timed hunt of 45 to 60 seconds
+that pays the money value of every kill, so each is a crowded field kept full by spawners, with a few hostages
+in it. Weapons (from the balance tables): 1, 1, 4, 2, 3, 1, 3. Run `python3 tools/levels/daily.py`."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from prefabs import group, line, scene, scenery, spawner, unit, write  # noqa: E402
+
+
+def squad(n, spread=3.0, template="Soldier"):
+    return [(template, [round((i - (n - 1) / 2) * spread, 1), round((i % 2) * 2.0, 1)]) for i in range(n)]
+
+
+# A crowded field fires a lot: the post dodges more and heals faster than on a designed level.
+DEFENCE = [{"bloodPercent": 1, "hitRate": 50, "BloodReturningSpeed": 25},
+           {"bloodPercent": 0.4, "hitRate": 70, "BloodReturningSpeed": 40}]
+
+
+def mission(index, title, weapon_note, field, props, far=0, launcher=False):
+    name = "DAILY MISSION #%d" % index
+    z = 36 + far
+    units = line("Soldier", 4, [-10, z], [10, z + 6])
+    if launcher:
+        # Blasts reach six metres: the hostage waits well clear of the crowd.
+        units += [unit("Hostage", [-22, z - 6], name="Hostage (1)")]
+    else:
+        units += [group("GangsterWithHostage", [-4, z + 14]), unit("Hostage", [-14, z + 4], name="Hostage (1)")]
+    units += [spawner("Spawner West", [-12, z + 20], squads=[squad(3), squad(4)],
+                      fields={"refreshType": 1, "refershNum": 4, "refreshTime": [6], "firstRefreshTime": 4}),
+              spawner("Spawner East", [12, z + 24], squads=[squad(3), squad(2)],
+                      fields={"refreshType": 2, "refershNum": 4, "firstRefreshTime": 2})]
+    units += field
+    return {"name": name, "level": 1, "nested": True, "limits": (-25, 25, -5, 25),
+            "target": "%s: KILL AS MANY AS YOU CAN" % title, "guide": [weapon_note],
+            "units": units, "scenery": props, "config": {"bloodObjects": DEFENCE}}
+
+
+MISSIONS = [
+    mission(1, "TOWN SQUARE", "HOLD TO FIRE: THEY KEEP COMING UNTIL THE CLOCK RUNS OUT",
+            [unit("ArmedVehicle", [0, 70], fields={"NumberofInjuries": 600})],
+            [scenery("Ground", [0, 40]), scenery("House", [-24, 80]), scenery("Hut", [22, 84], -10)]),
+    mission(2, "RIVER MOUTH", "HOLD TO FIRE: THE BANKS FILL UP FAST",
+            [unit("ArmedVehicle", [8, 74], fields={"NumberofInjuries": 600})],
+            [scenery("Rock", [-24, 50], 20), scenery("Rock", [26, 58], -30)]),
+    mission(3, "SUPPLY DEPOT", "THE SCOPED GUN FIRES SLOWER: MAKE EACH BURST COUNT",
+            [unit("ArmedVehicle", [-8, 72], fields={"NumberofInjuries": 600})],
+            [scenery("Crate", [-16, 30]), scenery("Bunker", [24, 74])]),
+    mission(4, "RIDGE LINE", "RELEASE TO FIRE: PICK THEM OFF ONE BY ONE", [],
+            [scenery("Rock", [-20, 90], 20), scenery("Hut", [24, 110], -15)], far=40),
+    mission(5, "FUEL YARD", "RELEASE TO LAUNCH: A BLAST TAKES A WHOLE SQUAD",
+            [unit("ArmedVehicle", [6, 70], fields={"NumberofInjuries": 600})],
+            [scenery("FuelTank", [-26, 80]), scenery("Ground", [0, 40])], launcher=True),
+    mission(6, "MARKET STREET", "HOLD TO FIRE: SPARE THE HOSTAGES IN THE CROWD", [],
+            [scenery("House", [-22, 70]), scenery("House", [24, 76])]),
+    mission(7, "AIRSTRIP", "RELEASE TO LAUNCH: CLEAR THE STRIP",
+            [unit("ArmedVehicle", [-6, 76], fields={"NumberofInjuries": 600})],
+            [scenery("Ground", [0, 60]), scenery("Hut", [26, 90], -10)], launcher=True),
+]
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "scenes")
+    for m in MISSIONS:
+        index = m["name"].split("#")[1]
+        write(os.path.join(root, "daily%s.json" % index), scene(m))
+        print("wrote", m["name"])
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,153 @@
+"""The fifteen loop scenes ("lv5-1" to "lv7-5"), played in rotation from level 14 on, each a place of its own
+with one variant per weapon kind (0 gatling, 1 sniper rifle, 2 missile launcher under the unit container).
+Run `python3 tools/levels/loops.py` from the repository root to rewrite their scenes.
+
+A variant gives its aim limits, its quotas (4 to 12 kills a wave, at most three waves; the same in every cycle),
+its wave paths (or a rail: one wave of at most 10, the post riding the rail), its shots (sniper and launcher:
+about a third more than the kills), its guide texts and whether the assist strike is offered."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(__file__))
+from prefabs import group, line, loop_scene, scenery, unit, write  # noqa: E402
+
+POST = [0, 8, 0]
+
+
+def ahead(x, z, wave=1, template="Soldier", **fields):
+    return unit(template, [x, z], wave, fields=fields)
+
+
+def gatling(kind_mix, quotas, travel_end, tip, rail=None, assist=False, hostage=False):
+    """Foot soldiers in the open in front of the post (and one vehicle), one group per wave; the next wave waits
+    ahead of where the travel ends."""
+    units = []
+    ex, ey, ez = travel_end
+    for w, q in enumerate(quotas, start=1):
+        if rail:
+            break
+        ox, oz = (0, 0) if w == 1 else (ex if w == 2 else ex * 1.6, ez if w == 2 else ez * 1.8)
+        n = q + 2
+        units += line(kind_mix[(w - 1) % len(kind_mix)], n, [ox - 10, oz + 34], [ox + 10, oz + 42], wave=w)
+        if w == 1 and len(quotas) > 1:
+            units.append(unit("ArmedVehicle", [ox + 4, oz + 60], w, fields={"NumberofInjuries": 600}))
+        if w == 1 and hostage:
+            units.append(group("GangsterWithHostage", [ox - 6, oz + 52]))
+    travels = []
+    if not rail:
+        p = POST
+        for w in range(2, len(quotas) + 1):
+            end = [ex, ey, ez] if w == 2 else [ex * 1.6, ey, ez * 1.8]
+            mid = [(p[0] + end[0]) / 2, max(p[1], end[1]) + 1, (p[2] + end[2]) / 2]
+            travels.append([p, mid, end])
+            p = end
+    v = {"limits": (-25, 25, -5, 25), "quotas": quotas, "travels": travels, "tip": tip,
+         "target": "KILL %d ENEMIES" % sum(quotas), "assist": assist, "units": units}
+    if rail:
+        v["rail"] = True
+        v["units"] = rail
+    return v
+
+
+def sniper(quotas, far, tip):
+    units = []
+    for w, q in enumerate(quotas, start=1):
+        zs = far + 12 * (w - 1)
+        units += line("Soldier", q + 1, [-9, zs], [9, zs + 10], wave=w)
+    travels = []
+    p = POST
+    for w in range(2, len(quotas) + 1):
+        end = [4 * (w - 1), 9, 12 * (w - 1)]
+        travels.append([p, [(p[0] + end[0]) / 2, 10, (p[2] + end[2]) / 2], end])
+        p = end
+    shots = sum(quotas) + max(2, (sum(quotas) + 2) // 3)
+    return {"limits": (-20, 20, -5, 20), "quotas": quotas, "travels": travels, "tip": tip, "shots": shots,
+            "target": "KILL %d ENEMIES" % sum(quotas), "units": units}
+
+
+def launcher(quotas, tip):
+    """Clusters of soldiers a blast can take together, and a vehicle."""
+    units = []
+    for w, q in enumerate(quotas, start=1):
+        z = 40 + 14 * (w - 1)
+        for c in range((q + 2) // 3 + 1):
+            cx = -10 + c * 10
+            units += line("Soldier", 3, [cx - 1.5, z + c * 3], [cx + 1.5, z + c * 3 + 1], wave=w)
+    travels = []
+    p = POST
+    for w in range(2, len(quotas) + 1):
+        end = [0, 9, 12 * (w - 1)]
+        travels.append([p, [0, 10, 6 * (w - 1)], end])
+        p = end
+    shots = sum(quotas) + max(2, (sum(quotas) + 2) // 3)
+    return {"limits": (-25, 25, -5, 25), "quotas": quotas, "travels": travels, "tip": tip, "shots": shots,
+            "target": "KILL %d ENEMIES" % sum(quotas), "assist": True, "units": units}
+
+
+def rail_units(count, length):
+    """Soldiers along both sides of a straight rail that runs `length` ahead."""
+    units = []
+    for i in range(count):
+        z = 40 + (length + 10) * i / max(1, count - 1)
+        x = -4 if i % 2 else 4
+        units.append(unit("Soldier", [x, z]))
+    return units
+
+
+def rail_path(length):
+    return [[0, 8, 0], [0, 8, length / 2], [0, 8, length]]
+
+
+PLACES = [
+    ("lv5-1", "HARBOUR", [scenery("Ground", [0, 40]), scenery("WatchTower", [0, -0.6]), scenery("Hut", [-20, 70], 15),
+                          scenery("Lighthouse", [-40, 100])]),
+    ("lv5-2", "DESERT BASE", [scenery("Ground", [0, 40]), scenery("Bunker", [22, 70]), scenery("Sandbags", [-14, 28], 8)]),
+    ("lv5-3", "ROOFTOPS", [scenery("BuildingTall", [-26, 80]), scenery("BuildingWide", [28, 90])]),
+    ("lv5-4", "JUNGLE RIVER", [scenery("Ground", [-26, 50]), scenery("Rock", [24, 60], -20)]),
+    ("lv5-5", "AIRFIELD", [scenery("Ground", [0, 40]), scenery("Hut", [24, 80], -10)]),
+    ("lv6-1", "DAM", [scenery("BuildingWide", [0, 130]), scenery("Rock", [-22, 50], 30)]),
+    ("lv6-2", "BRIDGE CONVOY", [scenery("Ground", [0, 60])]),
+    ("lv6-3", "OIL RIG", [scenery("FuelTank", [26, 90]), scenery("Barrel", [-18, 36])]),
+    ("lv6-4", "SNOWY PASS", [scenery("Rock", [-20, 40], 20), scenery("Rock", [22, 56], -30)]),
+    ("lv6-5", "VILLAGE", [scenery("Hut", [-20, 70], 10), scenery("House", [22, 80]), scenery("Ground", [0, 40])]),
+    ("lv7-1", "CANYON RAIL RIDE", [scenery("Rock", [-24, 60]), scenery("Rock", [24, 110])]),
+    ("lv7-2", "COASTAL FORT", [scenery("Bunker", [-22, 74]), scenery("WatchTower", [0, -0.6])]),
+    ("lv7-3", "CONTAINER PORT", [scenery("Crate", [-16, 30]), scenery("BuildingWide", [30, 100])]),
+    ("lv7-4", "NIGHT CITY", [scenery("BuildingTall", [-28, 90]), scenery("BuildingTall", [30, 100])]),
+    ("lv7-5", "MOUNTAIN MONASTERY", [scenery("House", [0, 140]), scenery("Rock", [-24, 60], 10)]),
+]
+
+RAILS = {"lv6-2": 8, "lv7-1": 10, "lv6-4": 8}
+
+
+def place(i, name, title, props):
+    level_id = 14 + i
+    g_quotas = [[6, 5], [5, 6, 4], [8, 6], [6, 6], [7, 5]][i % 5]
+    s_quotas = [[4, 4], [4], [5, 4], [4, 5], [6]][i % 5]
+    l_quotas = [[4], [4, 4], [5], [4, 5], [6]][i % 5]
+    end = [[8, 9, 16], [-8, 9, 14], [10, 10, 18], [-6, 9, 16], [6, 9, 12]][i % 5]
+    mix = ["Soldier"]
+    if name in RAILS:
+        q = RAILS[name]
+        g = gatling(mix, [q], end, "RIDE THE RAIL: %s" % title, rail=rail_units(q + 4, 110))
+        g["rail_path"] = rail_path(110)
+    else:
+        g = gatling(mix, g_quotas, end, "HOLD TO FIRE: %s" % title)
+    return {"name": name, "level_id": level_id, "scenery": props, "rail_speed": 3,
+            "variants": {1: g, 2: sniper(s_quotas, 70 + 5 * (i % 4), "RELEASE TO FIRE: %s" % title),
+                         3: launcher(l_quotas, "RELEASE TO LAUNCH: %s" % title)}}
+
+
+def main():
+    root = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "content", "scenes")
+    only = set(sys.argv[1:])
+    for i, (name, title, props) in enumerate(PLACES):
+        if only and name not in only:
+            continue
+        write(os.path.join(root, name + ".json"), loop_scene(place(i, name, title, props)))
+        print("wrote", name)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,222 @@
+"""Building blocks of level scenes: a level is a short description (see levels.py) that these turn into the
+scene JSON the game loads. Only the content format is produced here; the game's validator
+(`firepost --validate-content`) is what says whether a level can be won."""
+
+import json
+import math
+
+
+def face(at, toward):
+    """Yaw in degrees that turns an object at `at` to look at `toward` (Z forward, X right)."""
+    return round(math.degrees(math.atan2(toward[0] - at[0], toward[2] - at[2])), 1)
+
+
+def unit(template, pos, wave=1, name=None, face_to=None, fields=None, extra=None):
+    """One unit of a wave. `pos` is [x, y, z] or [x, z] on the ground; it turns toward `face_to`."""
+    if len(pos) == 2:
+        pos = [pos[0], 0, pos[1]]
+    out = {"template": template, "position": pos, "wave": wave, "fields": dict(fields or {}), "face_to": face_to}
+    if name:
+        out["name"] = name
+    if extra:
+        out.update(extra)
+    return out
+
+
+def line(template, count, left, right, wave=1, fields=None):
+    """`count` units spread evenly from ground point `left` to `right` ([x, z] each)."""
+    units = []
+    for i in range(count):
+        t = 0.5 if count == 1 else i / (count - 1)
+        x = left[0] + (right[0] - left[0]) * t
+        z = left[1] + (right[1] - left[1]) * t
+        units.append(unit(template, [round(x, 1), round(z, 1)], wave, fields=fields))
+    return units
+
+
+def group(template, pos, wave=1):
+    """A template holding several units (a gangster with his hostage); its units keep their own wave."""
+    return unit(template, pos, wave, extra={"plain": True})
+
+
+def prop(template, pos, target=True):
+    """A destructible prop (OtherCtr); a target prop counts for the quota of whatever wave is on."""
+    o = scenery(template, pos)
+    o["overrides"] = [{"component": "OtherCtr", "fields": {"isTaskTarget": target}}]
+    return o
+
+
+def scenery(template, pos, rot=0):
+    if len(pos) == 2:
+        pos = [pos[0], 0, pos[1]]
+    o = {"template": template, "position": pos}
+    if rot:
+        o["rotation"] = [0, rot, 0]
+    return o
+
+
+def path(anchor, points, smooth=True, loop=False):
+    fields = {"waypoints": [{"position": p} for p in points], "smooth": smooth}
+    if loop:
+        fields["loop"] = True
+    return {"name": anchor, "anchor": anchor, "components": [{"type": "Path", "fields": fields}]}
+
+
+class Names:
+    """Numbers units per template the way an editor does: "Soldier (1)", "Soldier (2)", ..."""
+
+    def __init__(self):
+        self.counts = {}
+
+    def next(self, template):
+        self.counts[template] = self.counts.get(template, 0) + 1
+        return "%s (%d)" % (template, self.counts[template])
+
+
+def unit_object(u, names, post, carts):
+    if u.get("spawner"):
+        return {k: v for k, v in u.items() if k not in ("wave", "spawner")}
+    toward = u["face_to"] or post
+    o = {"template": u["template"], "name": u.get("name") or names.next(u["template"]),
+         "position": u["position"], "rotation": [0, face(u["position"], toward), 0]}
+    if u.get("plain"):
+        return o
+    fields = {"waveNeedShow": u["wave"]}
+    fields.update(u["fields"])
+    o["overrides"] = [{"component": "NpcCtr", "fields": fields}]
+    if u.get("path"):
+        carts.append(u["path"])
+        o["components"] = [{"type": "PathCart", "fields": {"path": "#" + u["path"]["anchor"],
+                                                            "speed": u["path"].get("speed", 3)}}]
+    for key in ("children",):
+        if key in u:
+            o[key] = u[key]
+    return o
+
+
+def config_component(level):
+    f = {"isRecoderMode": False, "xMinLimit": level["limits"][0], "xMaxLimit": level["limits"][1],
+         "yMinLimit": level["limits"][2], "yMaxLimit": level["limits"][3], "speedX_Move": 45, "speedY_Move": 45,
+         "Timekey": 2.6, "curLevel": level.get("level", 1), "lvArmsGrow": level.get("grow", 25),
+         "targetText": level["target"], "waveMoveSpeed": level.get("wave_speed", 5)}
+    if level.get("guide"):
+        f["guideText"] = level["guide"]
+    if level.get("hover"):
+        f["isHoverLevel"] = True
+    f.update(level.get("config", {}))
+    return {"name": "LevelConfig", "anchor": "config", "components": [{"type": "GameConfigs", "fields": f}]}
+
+
+def travel_anchors(level, prefix="travel"):
+    return ["%s%d" % (prefix, i + 2) for i in range(len(level.get("travels", [])))]
+
+
+def scene(level):
+    """The scene JSON of a designed level or daily mission."""
+    post = level.get("post", [0, 8, 0])
+    names = Names()
+    carts = []
+    units = [unit_object(u, names, post, carts) for u in level["units"]]
+    travels = [path(a, pts) for a, pts in zip(travel_anchors(level), level.get("travels", []))]
+    post_fields = {"configs": "#config", "UI_2d": "#hud", "MissileAutoFireNode": [],
+                   "pathforMain": ["#" + t["anchor"] for t in travels]}
+    post_fields.update(level.get("post_fields", {}))
+    firing_post = {"template": "FiringPost", "position": post,
+                   "overrides": [{"path": "PostRoot/Player", "component": "FireCtr", "fields": post_fields}]}
+    if level.get("nested"):
+        npc_children = [{"name": "Field", "children": [{"name": "Units", "children": units}]}]
+    else:
+        npc_children = units
+    objects = [config_component(level), firing_post,
+               {"name": "npcNode", "tag": "npcNode", "children": npc_children},
+               {"name": "Tracers", "tag": "NpcShootNode"},
+               {"name": "Paths", "children": travels + [path(c["anchor"], c["points"], c.get("smooth", True),
+                                                             c.get("loop", False)) for c in carts]},
+               {"name": "Props", "children": level.get("props", [])},
+               {"name": "Scenery", "children": level.get("scenery", [])},
+               {"template": "ArenaBounds"}, {"template": "BattleSounds"}, {"template": "OneShotPlayer"},
+               {"template": "BattleHud", "anchor": "hud"}]
+    return {"name": level["name"], "objects": objects}
+
+
+WEAPON_CHILD = {1: "Gatling", 2: "Sniper", 3: "Launcher"}
+
+
+def loop_scene(place):
+    """The scene JSON of a loop scene: one variant per weapon kind under the unit container."""
+    post = place.get("post", [0, 8, 0])
+    carts = []
+    variants = []
+    all_paths = []
+    for kind in (1, 2, 3):
+        v = place["variants"].get(kind)
+        names = Names()
+        if v is None:
+            variants.append({"name": WEAPON_CHILD[kind], "active": False, "children": [{"name": "Units"}]})
+            continue
+        units = [unit_object(u, names, post, carts) for u in v["units"]]
+        prefix = "%s_travel" % WEAPON_CHILD[kind].lower()
+        travels = [path(a, pts) for a, pts in zip(travel_anchors(v, prefix), v.get("travels", []))]
+        all_paths += travels
+        c = {"xMinLimit2": v["limits"][0], "xMaxLimit2": v["limits"][1], "yMinLimit2": v["limits"][2],
+             "yMaxLimit2": v["limits"][3], "levelConfig": v["quotas"], "WavePath": ["#" + t["anchor"] for t in travels],
+             "waveMoveSpeed": v.get("wave_speed", 5), "guideText": v.get("tip", "DEFEAT THE ENEMY"),
+             "targetText": v.get("target", "DEFEAT THE ENEMY"), "LevelID": place["level_id"],
+             "isShowAssistWeapon": v.get("assist", False), "DefaultNumBullets": v.get("shots", 10)}
+        if v.get("guide"):
+            c["guideTextList"] = v["guide"]
+        if v.get("defence"):
+            c["bloodObjects"] = v["defence"]
+        if v.get("rail"):
+            c["isParkourLevel"] = True
+        variants.append({"name": WEAPON_CHILD[kind], "active": False,
+                         "components": [{"type": "LvConfigurations", "fields": c}],
+                         "children": [{"name": "Units", "children": units}]})
+    base = {"name": place["name"], "limits": place.get("limits", (-25, 25, -5, 25)), "target": "DEFEAT THE ENEMY",
+            "level": place["level_id"], "config": place.get("config", {})}
+    post_fields = {"configs": "#config", "UI_2d": "#hud", "MissileAutoFireNode": []}
+    firing_post = {"template": "FiringPost", "position": post,
+                   "overrides": [{"path": "PostRoot/Player", "component": "FireCtr", "fields": post_fields}]}
+    rails = [v["rail_path"] for v in place["variants"].values() if v and v.get("rail_path")]
+    if rails:
+        # The rail variant's post rides the camera root's cart; the others never start it.
+        all_paths.append(path("rail", rails[0], smooth=False))
+        firing_post["overrides"].append({"path": "CameraRoot", "component": "PathCart",
+                                         "fields": {"path": "#rail", "speed": place.get("rail_speed", 4)}})
+    objects = [config_component(base), firing_post,
+               {"name": "npcNode", "tag": "npcNode", "children": variants},
+               {"name": "Tracers", "tag": "NpcShootNode"},
+               {"name": "Paths", "children": all_paths + [path(c["anchor"], c["points"], c.get("smooth", True),
+                                                               c.get("loop", False)) for c in carts]},
+               {"name": "Scenery", "children": place.get("scenery", [])},
+               {"template": "ArenaBounds"}, {"template": "BattleSounds"}, {"template": "OneShotPlayer"},
+               {"template": "BattleHud", "anchor": "hud"}]
+    return {"name": place["name"], "objects": objects}
+
+
+def write(path_, doc):
+    with open(path_, "w") as f:
+        f.write(json.dumps(doc, indent=1) + "\n")
+
+
+def spawner(anchor, pos, wave=1, squads=(), fields=None):
+    """A spawner (refreshCtr) that brings `squads` in turn; each squad is a list of (template, [x, z]) placed
+    relative to the spawner, facing the post."""
+    if len(pos) == 2:
+        pos = [pos[0], 0, pos[1]]
+    templates = []
+    for i, squad in enumerate(squads):
+        members = []
+        for template, at in squad:
+            local = [at[0], 0, at[1]]
+            world = [pos[0] + local[0], 0, pos[2] + local[2]]
+            members.append({"template": template, "name": template, "position": local,
+                            "rotation": [0, face(world, [0, 8, 0]), 0],
+                            "overrides": [{"component": "NpcCtr",
+                                           "fields": {"waveNeedShow": wave, "refreshNode": "#" + anchor}}]})
+        templates.append({"name": "Squad %d" % (i + 1), "children": members})
+    f = {"waveNeedShow": wave}
+    f.update(fields or {})
+    return {"template": "Spawner", "name": anchor, "anchor": anchor, "position": pos, "wave": wave,
+            "spawner": True, "overrides": [{"component": "refreshCtr", "fields": f}],
+            "children": [{"name": "Templates", "children": templates}]}
