@@ -74,6 +74,8 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     config.dataDir = dir.dir;
     app.runtime_ = std::make_unique<fp::Runtime>(config);
     fp::Runtime& rt = *app.runtime_;
+    // Headless, the player's notices (a save that failed) go to stderr; a window shows them instead.
+    opened.store->setNoticeHandler([](const std::string& text) { std::fprintf(stderr, "firepost: %s\n", text.c_str()); });
     if (options.level) opened.store->setInt("CurLevel", *options.level);
     rt.setPrefs(std::move(opened.store));
     rt.setWallClock(std::move(clock));
@@ -139,7 +141,13 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         }
     });
     std::string first = options.scene.value_or(std::string(SceneController::StartupSceneName));
-    if (!scenes.loadScene(first)) return fail("--scene: there is no scene named '" + first + "'", 2);
+    if (!scenes.loadScene(first)) {
+        if (options.scene) return fail("--scene: there is no scene named '" + first + "'", 2);
+        // Broken content, not a bad flag: say which scene and where it was looked for.
+        return fail("the start-up scene '" + first + "' is missing from " + (config.contentDir / "scenes").string() +
+                        " (check it with --validate-content)",
+                    1);
+    }
 
     BattleTrace::instance().onResult = [self](bool win, int32_t level) {
         auto posts = fp::Runtime::current().world().findComponents<FireCtr>(true);
@@ -164,8 +172,18 @@ GameApp::Created GameApp::create(const AppOptions& options) {
     return out;
 }
 
-GameApp::~GameApp() {
-    if (runtime_) runtime_->sendApplicationQuit();
+GameApp::~GameApp() { finish(); }
+
+int GameApp::finish() {
+    if (!runtime_ || finished_) return 0;
+    finished_ = true;
+    runtime_->sendApplicationQuit();
+    // The quit notification synced the store; what is still unsaved now would be lost without a word.
+    size_t unsaved = runtime_->prefs().unsavedCount();
+    if (unsaved == 0) return 0;
+    std::fprintf(stderr, "firepost: %zu value(s) of your progress could not be saved (see the errors above)\n",
+                 unsaved);
+    return 1;
 }
 
 void GameApp::trace(const std::string& line) {
@@ -197,6 +215,7 @@ int GameApp::run(FrameLoop* loop) {
         // The first scene takes effect at the end of the first frame; a file with errors leaves nothing to run.
         if (framesRun_ == 1 && runtime_->system<fp::SceneManager>().activeSceneName().empty()) {
             std::fprintf(stderr, "firepost: the first scene could not be loaded (see the errors above)\n");
+            finish();
             return 1;
         }
     }
@@ -211,7 +230,8 @@ int GameApp::run(FrameLoop* loop) {
         for (const std::string& line : dumpUi(runtime_->world())) std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     }
-    return bot_ && bot_->failed() ? 1 : 0;
+    int saved = finish();
+    return bot_ && bot_->failed() ? 1 : saved;
 }
 
 uint64_t GameApp::stateHash() { return firepost::stateHash(*runtime_, storedValuesOf(*runtime_)); }
@@ -220,8 +240,8 @@ int runMain(const AppOptions& options) {
     if (options.validateContent) {
         registerGameComponents();
         std::vector<std::string> messages;
-        int errors = fp::validateContent(options.contentDir.value_or(std::filesystem::path(FIREPOST_CONTENT_DIR)),
-                                         messages);
+        int errors = fp::validateContent(options.contentDir.value_or(std::filesystem::path(FIREPOST_CONTENT_DIR)), messages,
+                                         {std::string(SceneController::StartupSceneName)});
         for (const auto& m : messages) std::fprintf(errors ? stderr : stdout, "%s\n", m.c_str());
         return errors == 0 ? 0 : 1;
     }

@@ -47,9 +47,11 @@ public:
     void setTraceSink(std::function<void(const std::string&)> sink) { traceSink_ = std::move(sink); }
     void trace(const std::string& line);
 
-    /// Runs frames until `--frames` is reached or quit() is asked for (or `loop` ends the run). Returns the
-    /// process exit code.
+    /// Runs frames until `--frames` is reached or quit() is asked for (or `loop` ends the run), then finishes.
+    /// Returns the process exit code.
     int run(FrameLoop* loop = nullptr);
+    /// Sends the quit notification once; returns 1 (after saying so) when stored values could not be saved.
+    int finish();
     void runFrame();
     void runFrame(double seconds);
     const AppOptions& options() const { return options_; }
@@ -77,6 +79,7 @@ private:
     DesktopDebugPlugin* debugPlugin_ = nullptr;
     int64_t framesRun_ = 0;
     bool quitRequested_ = false;
+    bool finished_ = false;
     // --level: the first arrival in the hall goes on into the level.
     bool pendingLevelStart_ = false;
 };

@@ -113,12 +113,14 @@ void LevelBot::beforeFrame() {
     if (scenes.isLoading() || isTransit(scene)) return;
     // The hall is read once it has settled: its money and chapter are then what a player sees.
     if (scene == "Hall" && !hallSettled() && framesInScene_ < 600) return;
-    if (seen_ >= wanted_ && !resultOpen_) {
+    // The world map is on the way back from the last result: the bot goes on through it to the hall.
+    if (seen_ >= wanted_ && !resultOpen_ && !playWorldMap()) {
         stop_();
         return;
     }
     if (playBetween()) return;
     auto posts = rt.world().findComponents<FireCtr>();
+    if (posts.empty() && scene == "Hall" && hallSettled() && playTournament()) return;
     if (posts.empty() && scene == "Hall" && hallSettled()) {
         playHall();
         return;

@@ -72,6 +72,10 @@ private:
     /// The screens between battles (level_bot_between.cpp): the bonus offer, the world map, the tournament and
     /// its chest. True when the frame was spent there.
     bool playBetween();
+    /// The world map alone: true while it is shown.
+    bool playWorldMap();
+    /// With the tournament on, in the hall: joins it when offered, opens a finished one to claim it.
+    bool playTournament();
     /// Taps `widget` when it is shown and takes clicks; false otherwise.
     bool tapIfUsable(fp::GameObject* widget);
     // The hall (level_bot_hall.cpp).
@@ -100,6 +104,7 @@ private:
     int framesInScene_ = 0;
     bool tournament_ = false;
     int betweenFrames_ = 0;
+    int raceFrames_ = 0;
     bool buysUpgrades_ = false;
     // Hall: upgrades done in this visit, frames until the next tap.
     bool upgradesDone_ = false;

@@ -9,6 +9,7 @@
 #include "battle_ui/treasure_box.h"
 #include "hall/country_ctr.h"
 #include "hall/race_view.h"
+#include "hall/ui_manager.h"
 #include "level_bot.h"
 #include "platform/core/runtime.h"
 #include "platform/core/world.h"
@@ -44,6 +45,37 @@ bool LevelBot::tapIfUsable(fp::GameObject* widget) {
     return true;
 }
 
+bool LevelBot::playWorldMap() {
+    CountryCtr* map = activeOne<CountryCtr>();
+    if (!map) return false;
+    if (pointerDown_) {
+        up();
+        pointerDown_ = false;
+    } else if (++betweenFrames_ % kReadFrames == 0) {
+        tapIfUsable(map->btnStart.get());
+    }
+    return true;
+}
+
+bool LevelBot::playTournament() {
+    if (!tournament_) return false;
+    UIManager* ui = UIManager::instance();
+    if (!ui || ui->raceBtn.size() < 2) return false;
+    const GameData& gd = GameData::instance();
+    fp::GameObject* join = ui->raceBtn[0].get();
+    fp::GameObject* running = ui->raceBtn[1].get();
+    const bool wantJoin = gd.raceStartTime == 0 && usable(join);
+    const bool wantClaim = gd.raceStartTime != 0 && ui->delatLevel >= NpcDate::RaceLevelCount && usable(running);
+    if (!wantJoin && !wantClaim) return false;
+    if (pointerDown_) {
+        up();
+        pointerDown_ = false;
+        return true;
+    }
+    if (++raceFrames_ % kReadFrames == 0) tapIfUsable(wantJoin ? join : running);
+    return true;
+}
+
 bool LevelBot::playBetween() {
     auto* offer = activeOne<BuffChooseView>();
     auto* map = activeOne<CountryCtr>();
@@ -64,7 +96,10 @@ bool LevelBot::playBetween() {
         return true;
     }
     if (race) {
-        if (tapIfUsable(race->claimButton()) || tapIfUsable(race->startRaceBtn.get()) || tapIfUsable(hud::childAt(race->view1, {2}))) return true;
+        if (tapIfUsable(race->claimButton()) || tapIfUsable(race->startRaceBtn.get())) return true;
+        // The search for rivals runs: wait for its start button.
+        if (usable(race->view2.get())) return true;
+        if (tapIfUsable(hud::childAt(race->view1, {2}))) return true;
         // The standings without a claim: close the view and go on.
         tapIfUsable(hud::childAt(&race->gameObject(), {3}));
         return true;

@@ -63,6 +63,11 @@ OptionsResult parseOptions(std::span<const std::string_view> args) {
             o.help = true;
         } else if (flag == "--data-dir") {
             if (!value(v)) return r;
+            // An empty folder name would silently mean the default folder.
+            if (v.empty()) {
+                r.error = "--data-dir expects a folder, got an empty value";
+                return r;
+            }
             o.dataDir = std::filesystem::path(std::string(v));
         } else if (flag == "--content-dir") {
             if (!value(v)) return r;

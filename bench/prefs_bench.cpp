@@ -1,7 +1,10 @@
-// One preference write on a store in a temporary folder: the cost the game pays each time a stored value
-// changes (a commit with a sync to disk).
+// One preference write on a store in a temporary folder: the main-thread cost the game pays each time a stored
+// value changes (a commit appended to the write-ahead log; the sync to disk happens on the store's own thread).
+// The goal is at most 50 us of wall time per set, also while the background sync runs.
 #include <stdlib.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -38,7 +41,14 @@ void benchWrites(benchmark::State& state, Write write) {
     ScratchStore scratch;
     fp::SqlitePrefStore* store = scratch.get();
     if (!store) return state.SkipWithError("cannot open a store");
-    for (auto _ : state) write(*store);
+    // The slowest single set too: a frame feels the worst write, not the mean.
+    double slowest = 0;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        write(*store);
+        slowest = std::max(slowest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+    }
+    state.counters["max_us"] = slowest;
     if (!store->lastError().empty()) state.SkipWithError(store->lastError().c_str());
 }
 

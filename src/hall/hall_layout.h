@@ -66,11 +66,16 @@ inline constexpr std::array kTaskTime{3, 3, 1, 0};  // the countdown text
 inline constexpr std::array kStartButton{3, 4};     // startBtn[0]
 inline constexpr std::array kFinalButton{3, 5};     // startBtn[1]
 inline constexpr std::array kFinalDecoration{3, 5, 5};  // shown from level 6 on
-inline constexpr std::array kRaceButton{3, 6, 0};   // raceBtn[0]; child 0 the countdown, child 1 the marker
-inline constexpr std::array kRaceTime{3, 6, 0, 0};
-inline constexpr std::array kRaceHead{3, 6, 0, 1};
-inline constexpr std::array kRaceButton2{3, 6, 1};  // raceBtn[1]
+inline constexpr std::array kRaceButtons{3, 6};     // the race button group, shown or hidden as a whole
+inline constexpr std::array kRaceButton{3, 6, 0};   // raceBtn[0]: the join button
+inline constexpr std::array kRaceButton2{3, 6, 1};  // raceBtn[1]: the running tournament
+inline constexpr std::array kRaceBadge{3, 6, 1, 0};     // its rank badge
+inline constexpr std::array kRaceTrack{3, 6, 1, 1};     // its progress track
+inline constexpr std::array kRaceHead{3, 6, 1, 1, 0};   // the progress marker on the track
+inline constexpr std::array kRaceTime{3, 6, 1, 2};      // its countdown
+inline constexpr std::array kRaceFinished{3, 6, 1, 3};  // its finished mark
 inline constexpr std::array kRankTips{3, 7};
+inline constexpr std::array kRankTipsText{3, 7, 1, 0};  // the tip's text: its second child's first child
 inline constexpr std::array kTabBar{3, 8};          // children 0 BASE, 1 MAP, 2 ARMORY
 // Inside a tab button (which carries the tab's background image).
 inline constexpr int kTabSelected = 0;
@@ -89,7 +94,7 @@ inline constexpr std::array kSettingView{6};
 inline constexpr std::array kDebugView{7};
 inline constexpr std::array kTaskGuide{8};
 inline constexpr std::array kToastView{9};
-// Slots of the tournament view, the battle-bonus offer and the treasure chest (empty until those are built).
+// The tournament view (RaceView), the battle-bonus offer (BuffChooseView) and the treasure chest (TreasureBox).
 inline constexpr std::array kRaceView{10};
 inline constexpr std::array kBuffChooseView{11};
 inline constexpr std::array kTreasureBox{12};

@@ -38,6 +38,12 @@ std::string withNext(const std::string& now, const std::string& next) {
 
 constexpr int32_t kWeapons = 3;
 
+template <class T>
+T* componentAt(fp::GameObject* root, hall::Path path) {
+    fp::GameObject* o = hall::at(root, path);
+    return o ? o->getComponent<T>() : nullptr;
+}
+
 }  // namespace
 
 void IntensifyView::describeInvokables(fp::InvokeTable<IntensifyView>& t) {
@@ -54,16 +60,11 @@ fp::GameObject* IntensifyView::bar() const { return child(curIndex > kWeapons ? 
 
 void IntensifyView::awake() {
     fp::GameObject* self = &gameObject();
-    auto component = [&](auto path, auto* typeTag) {
-        using T = std::remove_pointer_t<decltype(typeTag)>;
-        fp::GameObject* o = hall::at(self, path);
-        return o ? o->getComponent<T>() : nullptr;
-    };
-    TopText = component(std::array{hall::kIvTitle}, static_cast<fp::Text*>(nullptr));
-    centerImage = component(std::array{hall::kIvCenter}, static_cast<fp::Image*>(nullptr));
-    pricePlaneText = component(std::array{hall::kIvPlaneBar, 0, 0}, static_cast<fp::Text*>(nullptr));
-    priceArmsText = component(std::array{hall::kIvWeaponBar, 0, 0}, static_cast<fp::Text*>(nullptr));
-    strenthEffect = component(std::array{hall::kIvEffect}, static_cast<fp::ParticleEffect*>(nullptr));
+    TopText = componentAt<fp::Text>(self, std::array{hall::kIvTitle});
+    centerImage = componentAt<fp::Image>(self, std::array{hall::kIvCenter});
+    pricePlaneText = componentAt<fp::Text>(self, std::array{hall::kIvPlaneBar, 0, 0});
+    priceArmsText = componentAt<fp::Text>(self, std::array{hall::kIvWeaponBar, 0, 0});
+    strenthEffect = componentAt<fp::ParticleEffect>(self, std::array{hall::kIvEffect});
 }
 
 const IntensifyView::IntensifyObject* IntensifyView::objectOf(int32_t index) const {

@@ -74,6 +74,8 @@ void RaceView::initView(int32_t state) {
 }
 
 void RaceView::matchClick() {
+    // The search is already under way: a second press would draw other rivals under the heads being shown.
+    if (hud::isShown(view2)) return;
     Helper::doReport("MatchButtonClick", false);
     hall_link::playClip(kClipButton);
     show(view2, true);

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "battle_ui/hud_layout.h"
+#include "battle_ui/buff_choose_view.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_trace.h"
 #include "hall/intensify_view.h"
@@ -134,10 +135,11 @@ void UIManager::start() {
     // 9.
     refreshstrengthButton(false);
     // 10.
-    initmNpc();
-    refreshRaceBtn();
+    raceHallStart();
     // The debug panel is for testers only.
     show(hall::at(&gameObject(), hall::kDebugButton), DefaultData::isDebugMode || gd.isShowDebug);
+    // The chest's draw after a won level; what it would offer belongs to the chest, so nothing here reads it.
+    if (gd.canShowTreasureChest) Helper::canShowChest(3);
     // 11.
     Helper::doReport("EnterLobby", true);
     HallTrace::hallStarted();
@@ -268,6 +270,14 @@ void UIManager::PlayClick() {
     playClip(kClipPlay);
     GameData& gd = GameData::instance();
     gd.isTaskLevel = false;
+    // From level 4 on the bonus offer comes first; its own button presses play again to start the level.
+    fp::GameObject* offer = hall::at(&gameObject(), hall::kBuffChooseView);
+    auto* offerView = offer ? offer->getComponent<BuffChooseView>() : nullptr;
+    if (offerView && !offerShown_ && offerView->offersAt(gd)) {
+        offerShown_ = true;
+        offer->setActive(true);
+        return;
+    }
     fp::PrefStore& p = prefs();
     p.setInt("CurGroupNum", gd.curGroupNum);
     p.setInt("CurGroupIndex", gd.curGroupIndex);

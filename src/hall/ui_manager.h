@@ -181,9 +181,13 @@ public:
     void taskGuideOut();
 
     // ---- Tournament (its rules belong to the tournament; the hall only lays out its buttons) ----
-    void initmNpc();
+    /// The hall start's tournament steps: the finish noted, the rivals rebuilt, the race buttons laid out.
+    void raceHallStart();
+    /// Rebuilds `GameData.npcs` from the stored rival list (when `isFirst` or none are built yet).
+    void initmNpc(bool isFirst);
     void refreshNpcList();
-    void refreshRaceBtn();
+    /// Shows, updates, finishes or resets the tournament in the hall.
+    void refreshRaceBtn(bool isRefreshFirst);
     void refreshRaceTime();
     void raceBtnClick();
     void hideRaceBtn();
@@ -202,6 +206,10 @@ public:
     void playClip(int index);
 
 private:
+    /// Starts the race countdown unless it runs.
+    void startRaceCountdown();
+    /// The bonus offer was opened in this visit: the next press of a play button starts the level.
+    bool offerShown_ = false;
     // The hall's start-up order.
     void layOutPlayButtons(int32_t L);
     void layOutDailyMission(int32_t L);

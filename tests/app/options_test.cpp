@@ -57,6 +57,7 @@ TEST(Options, BadInputNamesTheFlag) {
         {{"--frames", "12x"}, "--frames expects a positive integer"},
         {{"--seed", "-3"}, "--seed expects a non-negative integer"},
         {{"--data-dir", "--headless"}, "--data-dir needs a value"},
+        {{"--data-dir", ""}, "--data-dir expects a folder, got an empty value"},
         {{"--headless", "extra"}, "unknown option 'extra'"},
         {{"--autoplay", "0"}, "--autoplay expects a positive integer"},
         {{"--level", "x"}, "--level expects a positive integer"},

@@ -1,5 +1,8 @@
+#include <sqlite3.h>
+
 #include <gtest/gtest.h>
 
+#include "app/game_run.h"
 #include "game_app.h"
 #include "platform/store/prefs_sqlite.h"
 #include "platform/content/scene_manager.h"
@@ -13,11 +16,7 @@ namespace {
 using firepost::AppOptions;
 using firepost::GameApp;
 
-struct GameRun {
-    std::vector<std::string> trace;
-    std::string error;
-    int exitCode = 0;
-};
+using firepost::testing::GameRun;
 
 // One process start with the given data folder: runs `frames` frames and collects the trace.
 GameRun startGame(const fp::test::TempDir& dir, int frames, std::function<void(AppOptions&)> tweak = {}) {
@@ -27,16 +26,7 @@ GameRun startGame(const fp::test::TempDir& dir, int frames, std::function<void(A
     o.dataDir = dir.path();
     o.frames = frames;
     if (tweak) tweak(o);
-    GameRun run;
-    auto created = GameApp::create(o);
-    if (!created.app) {
-        run.error = created.error;
-        run.exitCode = created.exitCode;
-        return run;
-    }
-    created.app->setTraceSink([&](const std::string& line) { run.trace.push_back(line); });
-    run.exitCode = created.app->run();
-    return run;
+    return firepost::testing::runGame(o);
 }
 
 void storeInt(const fp::test::TempDir& dir, const char* key, int value) {
@@ -135,6 +125,13 @@ TEST(Startup, BadStartsAreClearErrors) {
     GameRun badNow = startGame(dir, 1, [](AppOptions& o) { o.now = "yesterday"; });
     EXPECT_EQ(badNow.exitCode, 2);
     EXPECT_NE(badNow.error.find("--now"), std::string::npos);
+    GameRun farNow = startGame(dir, 1, [](AppOptions& o) { o.now = "9223372036854775807"; });
+    EXPECT_EQ(farNow.exitCode, 2);
+    EXPECT_NE(farNow.error.find("outside"), std::string::npos) << farNow.error;
+
+    GameRun folderScript = startGame(dir, 1, [&dir](AppOptions& o) { o.script = dir.path(); });
+    EXPECT_EQ(folderScript.exitCode, 2);
+    EXPECT_NE(folderScript.error.find("--script"), std::string::npos) << folderScript.error;
 
     // A damaged store stops the game, names the file and is left as it was.
     fp::test::TempDir broken;
@@ -143,6 +140,24 @@ TEST(Startup, BadStartsAreClearErrors) {
     EXPECT_EQ(damaged.exitCode, 1);
     EXPECT_NE(damaged.error.find("prefs.sqlite3"), std::string::npos) << damaged.error;
     EXPECT_EQ(fp::test::readBytes(broken / "prefs.sqlite3"), "this is not a database, just some bytes");
+}
+
+// Another program holds the store's write lock for the whole run: the game plays on, says that progress could
+// not be saved and exits non-zero instead of reporting success.
+TEST(Startup, UnsavedProgressAtTheEndIsAFailure) {
+    fp::test::TempDir dir;
+    storeInt(dir, "CurLevel", 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite3").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    GameRun blocked = startGame(dir, 10);
+    EXPECT_EQ(blocked.exitCode, 1);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_EQ(storedInt(dir, "SESSION_NUMBER"), -1);
+
+    EXPECT_EQ(startGame(dir, 10).exitCode, 0);
+    EXPECT_EQ(storedInt(dir, "SESSION_NUMBER"), 1);
 }
 
 TEST(Startup, NowRunsTheDayRollAsIfAtThatTime) {
@@ -195,6 +210,17 @@ TEST(Startup, TheTransitSceneLoadsTheSceneAskedFor) {
 
 namespace {
 
+// Content without the start-up scene: the game names the scene and the folder, not a --scene nobody gave.
+TEST(Startup, AMissingStartupSceneIsNamed) {
+    fp::test::TempDir dir;
+    fptest::TempContent content;
+    content.write("scenes/Hall.json", R"({"objects": []})");
+    GameRun run = startGame(dir, 1, [&content](AppOptions& o) { o.contentDir = content.dir(); });
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.error.find("the start-up scene 'Startup' is missing from"), std::string::npos) << run.error;
+    EXPECT_EQ(run.error.find("--scene"), std::string::npos) << run.error;
+}
+
 TEST(Startup, AFirstSceneWithErrorsStopsTheGame) {
     fp::test::TempDir dir;
     fptest::TempContent content;
@@ -209,3 +235,67 @@ TEST(Startup, AFirstSceneWithErrorsStopsTheGame) {
 }
 
 }  // namespace
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+#include <thread>
+
+namespace {
+
+// Runs the game in a child process and kills it (SIGKILL) after `delay`, as a crashing phone would.
+void runAndKill(const fp::test::TempDir& dir, std::chrono::microseconds delay, std::function<void(AppOptions&)> tweak) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        AppOptions o;
+        o.headless = true;
+        o.dataDir = dir.path();
+        tweak(o);
+        auto created = GameApp::create(o);
+        _exit(created.app ? created.app->run() : created.exitCode);
+    }
+    std::this_thread::sleep_for(delay);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+}
+
+// The short version of scripts/kill_loop.sh: kills during the very first start (while the store is made) never
+// lock the player out; kills during play never lose a stored level or money.
+TEST(KillLoop, KillsDuringFirstStartsAndPlayLoseNothing) {
+    std::mt19937 random(20261224);
+    for (int i = 0; i < 20; ++i) {
+        fp::test::TempDir dir;
+        runAndKill(dir, std::chrono::microseconds(random() % 30000), [](AppOptions& o) { o.frames = 100000; });
+        GameRun next = startGame(dir, 5);
+        ASSERT_EQ(next.exitCode, 0) << "after kill " << i << ": " << next.error;
+        EXPECT_GE(storedInt(dir, "SESSION_NUMBER"), 1);
+    }
+    // The bot spends money in the hall, so money may fall; the level and the count of starts never may.
+    fp::test::TempDir dir;
+    int level = 1, sessions = 0;
+    for (int i = 0; i < 12; ++i) {
+        runAndKill(dir, std::chrono::microseconds(random() % 800000), [](AppOptions& o) {
+            o.autoplay = 1000;
+            o.frames = 10000000;
+        });
+        int nowLevel = storedInt(dir, "CurLevel"), nowSessions = storedInt(dir, "SESSION_NUMBER");
+        ASSERT_NE(nowLevel, -2) << "the store did not open after kill " << i;
+        if (nowLevel == -1) nowLevel = 1;  // nothing stored yet
+        if (nowSessions == -1) nowSessions = 0;
+        EXPECT_GE(nowLevel, level) << "kill " << i;
+        EXPECT_GE(nowSessions, sessions) << "kill " << i;
+        level = nowLevel;
+        sessions = nowSessions;
+    }
+}
+
+}  // namespace
+

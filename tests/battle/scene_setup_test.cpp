@@ -47,8 +47,9 @@ TEST_P(SceneSetupTest, TheBattleSetsUpWithoutAProblem) {
     FireCtr& p = post();
     EXPECT_EQ(p.ArmsType, weapon);
     ASSERT_FALSE(p.curLvConfing.empty());
-    if (c.daily == 0 && c.level <= 13)
+    if (c.daily == 0 && c.level <= 13) {
         EXPECT_EQ(p.curLvConfing, DefaultData::levelConfig[static_cast<size_t>(c.level - 1)]);
+    }
     ASSERT_NE(p.NpcParentNode.get(), nullptr);
     int awake = 0;
     // Units stand in the container or in a plain holder there (a gangster with his hostage).

@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LockCase{"base stage 3", 11, 3, 0, {false, false, false, false, false, false, true, true}},
                       LockCase{"base done", 20, 4, 0, {false, false, false, false, false, false, false, true}},
                       LockCase{"prize aircraft", 20, 4, 1, {false, false, false, false, false, false, false, false}}),
-    [](const auto& c) { return caseName(c.param.what); });
+    [](const auto& tp) { return caseName(tp.param.what); });
 
 TEST_F(HallFixture, AnUnlockedCardShowsItsLevelPriceAndMarks) {
     store("CurLevel", 9);  // the sniper is the next weapon

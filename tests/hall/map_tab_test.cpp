@@ -97,7 +97,7 @@ TEST_P(ChapterMap, TheCardInUseShowsTheLevelsAndLightsTheCurrentOneAtTheEnd) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EdgesOfChapters, ChapterMap, ::testing::ValuesIn(kChapters),
-                         [](const auto& c) { return "Level" + std::to_string(c.param.level); });
+                         [](const auto& tp) { return "Level" + std::to_string(tp.param.level); });
 
 TEST_F(HallFixture, TheEntryAnimationRunsAtTheSpeedOfTheLevelAndOnlyOncePerVisit) {
     store("CurLevel", 4);

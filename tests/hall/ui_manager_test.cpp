@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "hall/hall_fixture.h"
+#include "platform/animation/animator.h"
 
 namespace firepost::testing {
 namespace {
@@ -97,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(Levels, HallTabs,
                                            TabCase{11, "LEVEL 11", "ARMORY", true, true, false},
                                            TabCase{12, "BASE", "ARMORY", true, true, true},
                                            TabCase{40, "BASE", "ARMORY", true, true, true}),
-                         [](const auto& c) { return "Level" + std::to_string(c.param.level); });
+                         [](const auto& tp) { return "Level" + std::to_string(tp.param.level); });
 
 TEST_F(HallTest, SwitchingTabsMovesTheMapAsideAndBackWithASoundAfterTheFirst) {
     store("CurLevel", 20);
@@ -343,6 +344,63 @@ TEST_F(HallTest, ADailyMissionIndexOutOfRangeIsPutBack) {
     openHall();
     EXPECT_EQ(gd().mDayIndex, 6) << "the nearest mission of the table";
     EXPECT_TRUE(logged("mDayIndex"));
+}
+
+}  // namespace
+}  // namespace firepost::testing
+
+namespace firepost::testing {
+namespace {
+
+TEST_F(HallTest, TheBaseTabSwitchesTheBaseOnAndOffWithItsPanel) {
+    store("CurLevel", 12);
+    openHall();
+    finishEntry();
+    EXPECT_FALSE(active(at(hall::kBaseGameMain)));
+    ui_->TabClick(0);
+    EXPECT_TRUE(active(at(hall::kBaseGameMain)));
+    EXPECT_TRUE(active(at(hall::kBaseGameCtr)));
+    ui_->TabClick(1);
+    EXPECT_FALSE(active(at(hall::kBaseGameMain)));
+    EXPECT_FALSE(active(at(hall::kBaseGameCtr)));
+}
+
+TEST_F(HallTest, AChosenWeaponIsStoredAndTheShortcutFollowsItAtTheNextCountUp) {
+    store("CurLevel", 15);
+    openHall();
+    finishEntry();
+    ui_->showWeaponView();
+    fp::GameObject* view = at(hall::kWeaponView);
+    ASSERT_TRUE(shown(view));
+    EXPECT_EQ(view->getComponent<fp::Animator>()->currentStateName(), "wuqi");
+    click(hall::at(view, std::array{hall::kWcWeapons, 2}));
+    EXPECT_EQ(gd().defaultArmsType, 3);
+    EXPECT_EQ(gd().nextLevelArmsType, 3);
+    EXPECT_EQ(prefs_->getInt("ArmsType", 0), 3);
+    EXPECT_EQ(view->getComponent<fp::Animator>()->currentStateName(), "wuqi1");
+    EXPECT_TRUE(active(hall::at(view, std::array{hall::kWcEffects, 2})));
+    EXPECT_FALSE(active(hall::at(view, std::array{hall::kWcEffects, 0})));
+    EXPECT_EQ(spriteOf(at(hall::kStrengthIcon)), "hall_weapon3");
+    EXPECT_TRUE(ui_->isNeedShow);
+    ui_->showWeapenChange();
+    EXPECT_EQ(at(hall::kStrengthIcon)->getComponent<fp::Animator>()->currentStateName(), "icon1");
+    EXPECT_FALSE(ui_->isNeedShow);
+    auto* map = at(hall::kMapPanel)->getComponent<fp::Animator>();
+    map->speed = 0;
+    click(hall::at(view, std::array{hall::kWcClose}));
+    EXPECT_FALSE(shown(view));
+    EXPECT_FLOAT_EQ(map->speed, 1.5f) << "the paused map goes on";
+}
+
+TEST_F(HallTest, LeavingTheDailyMissionGuideResumesTheMap) {
+    store("CurLevel", 12);
+    openHall();
+    at(hall::kTaskGuide)->setActive(true);
+    auto* map = at(hall::kMapPanel)->getComponent<fp::Animator>();
+    map->speed = 0;
+    click(at(hall::kTaskGuide));
+    EXPECT_FALSE(active(at(hall::kTaskGuide)));
+    EXPECT_FLOAT_EQ(map->speed, 1.5f);
 }
 
 }  // namespace

@@ -72,7 +72,9 @@ TEST_P(ChangeWhileDestroyed, GoesWithTheTreeOrLivesOnWhenMovedOut) {
     t->log.clear();
     t->rt.runFrame();
     EXPECT_EQ(countOf(t->log.lines, "c.update"), c.childLivesOn ? 1u : 0u);
-    if (c.childLivesOn) EXPECT_TRUE(t->childRef->activeInHierarchy());
+    if (c.childLivesOn) {
+        EXPECT_TRUE(t->childRef->activeInHierarchy());
+    }
     t.reset();  // teardown frees what is left exactly once
 }
 
@@ -80,40 +82,40 @@ INSTANTIATE_TEST_SUITE_P(
     World, ChangeWhileDestroyed,
     testing::Values(
         TreeCase{"DestroyAddsAComponentToItsOwnObject",
-                 [](DyingTree& t) {
-                     t.parentHook->atDestroy = [&t](Hook& h) {
-                         fptest::addRecorder(h.gameObject(), t.log, "added");
+                 [](DyingTree& tree) {
+                     tree.parentHook->atDestroy = [&](Hook& h) {
+                         fptest::addRecorder(h.gameObject(), tree.log, "added");
                      };
                  },
                  false, {"c.disable", "c.destroy"}, 1},
         TreeCase{"DestroyCreatesAChildUnderItsObject",
-                 [](DyingTree& t) {
-                     t.parentHook->atDestroy = [&t](Hook& h) {
-                         fp::GameObject* o = t.rt.world().createObject("n", &h.transform());
-                         fptest::addRecorder(*o, t.log, "added");
-                         t.added = fp::Ref<fp::GameObject>(o);
+                 [](DyingTree& tree) {
+                     tree.parentHook->atDestroy = [&](Hook& h) {
+                         fp::GameObject* o = tree.rt.world().createObject("n", &h.transform());
+                         fptest::addRecorder(*o, tree.log, "added");
+                         tree.added = fp::Ref<fp::GameObject>(o);
                      };
                  },
                  false, {"c.disable", "c.destroy"}, 1},
         TreeCase{"ParentDestroyMovesTheChildOutToTheRoot",
-                 [](DyingTree& t) {
-                     t.parentHook->atDestroy = [&t](Hook&) { t.child->transform().setParent(nullptr); };
+                 [](DyingTree& tree) {
+                     tree.parentHook->atDestroy = [&](Hook&) { tree.child->transform().setParent(nullptr); };
                  },
                  true, {"c.disable", "c.enable"}, 0},
         TreeCase{"ChildDisableMovesItselfToASurvivor",
-                 [](DyingTree& t) {
-                     t.childHook->atDisable = [&t](Hook& h) {
+                 [](DyingTree& tree) {
+                     tree.childHook->atDisable = [&](Hook& h) {
                          h.atDisable = nullptr;
-                         h.transform().setParent(&t.survivor->transform());
+                         h.transform().setParent(&tree.survivor->transform());
                      };
                  },
                  true, {"c.disable", "c.enable"}, 0},
         TreeCase{"ChildDestroyMovesAnotherObjectIntoTheTree",
-                 [](DyingTree& t) {
-                     t.childHook->atDestroy = [&t](Hook& h) {
-                         fp::GameObject* o = t.rt.world().createObject("n");
-                         fptest::addRecorder(*o, t.log, "moved-in");
-                         t.added = fp::Ref<fp::GameObject>(o);
+                 [](DyingTree& tree) {
+                     tree.childHook->atDestroy = [&](Hook& h) {
+                         fp::GameObject* o = tree.rt.world().createObject("n");
+                         fptest::addRecorder(*o, tree.log, "moved-in");
+                         tree.added = fp::Ref<fp::GameObject>(o);
                          o->transform().setParent(&h.transform());
                      };
                  },

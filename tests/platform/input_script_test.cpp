@@ -121,6 +121,22 @@ TEST_F(InputScriptFile, LoadsAScriptOrReportsWhyNot) {
     EXPECT_EQ(errors[1].rfind("input: " + bad.string() + ":2: unknown event \"drop\"", 0), 0u) << errors[1];
 }
 
+// Files that are not scripts: a folder, a device without end, a file past the size cap. Each is refused with
+// one message naming it, without reading on for ever.
+TEST_F(InputScriptFile, RefusesFoldersEndlessDevicesAndHugeFiles) {
+    std::filesystem::path huge = dir / "huge.txt";
+    std::filesystem::resize_file(write("huge.txt", ""), fp::ScriptInputSource::kMaxScriptBytes + 1);
+    const std::pair<std::filesystem::path, const char*> cases[] = {
+        {dir, "is a folder"}, {"/dev/zero", "larger than 16 MiB"}, {huge, "larger than 16 MiB"}};
+    for (const auto& [file, why] : cases) {
+        errors.clear();
+        EXPECT_EQ(fp::ScriptInputSource::load(file), nullptr) << file;
+        ASSERT_EQ(errors.size(), 1u) << file;
+        EXPECT_NE(errors[0].find(file.string()), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find(why), std::string::npos) << errors[0];
+    }
+}
+
 TEST(InputScriptSource, BuildersKeepTimeOrderAndEqualTimesKeepTheirOrder) {
     fp::ScriptInputSource src;
     src.up(0.3).down(0.1, {1, 1}).move(0.3, {2, 2}).click(0.2, "A");

@@ -36,6 +36,7 @@ protected:
         // Errors are expected in these tests: collect them instead of printing them.
         runtime_.log().setSink([this](fp::LogLevel level, std::string_view m) {
             if (level >= fp::LogLevel::Error) errors_.emplace_back(m);
+            else if (level == fp::LogLevel::Warning) warnings_.emplace_back(m);
         });
     }
 
@@ -47,6 +48,7 @@ protected:
 
     fp::Runtime runtime_;
     std::vector<std::string> errors_;
+    std::vector<std::string> warnings_;
     fp::test::TempDir dir_;
     std::filesystem::path file_ = dir_ / "prefs.sqlite3";
 };
@@ -54,6 +56,8 @@ protected:
 struct RoundTripCase {
     const char* name;
     PrefValue value;
+    // What getInt gives for a text (a text of a whole number counts as that number).
+    int32_t asInt = 77;
 };
 
 std::string unicodeText() { return "Ünïcødé – 日本語 – 🎯🔥 – עברית"; }
@@ -64,7 +68,8 @@ const RoundTripCase kRoundTrips[] = {
     {"int32_min", INT32_MIN},
     {"int32_max", INT32_MAX},
     {"empty_text", std::string()},
-    {"digits_stay_text", std::string("12345")},
+    {"digits_stay_text", std::string("12345"), 12345},
+    {"negative_digits_stay_text", std::string("-7"), -7},
     {"unicode", unicodeText()},
     {"embedded_nul", std::string("before\0after", 12)},
     {"sql_quotes", std::string("'); DROP TABLE prefs; --")},
@@ -101,7 +106,7 @@ TEST_P(SqlitePrefRoundTrip, ReadsBackTheSameValueAndKindAfterReopening) {
                 EXPECT_EQ(store->getString(key, "fallback"), "fallback");
             } else {
                 EXPECT_EQ(store->getString(key, "fallback"), std::get<std::string>(value));
-                EXPECT_EQ(store->getInt(key, 77), 77);
+                EXPECT_EQ(store->getInt(key, 77), GetParam().asInt);
             }
         }
         store.reset();
@@ -239,7 +244,7 @@ TEST_F(SqlitePrefStoreTest, OpeningFailsCleanlyWhenTheFolderIsMissingOrTheFileIs
     for (Mode mode : {Mode::ReadWrite, Mode::ReadOnly}) {
         result = SqlitePrefStore::open(file_, mode);
         EXPECT_EQ(result.error, Error::Io);
-        EXPECT_THAT(result.message, HasSubstr("not a regular file"));
+        EXPECT_THAT(result.message, HasSubstr("is a folder"));
     }
 }
 
@@ -384,6 +389,174 @@ TEST_F(SqlitePrefStoreTest, SecondWriterWaitsUntilTheFirstCloses) {
     closer.join();
     ASSERT_TRUE(second.ok()) << second.message;
     EXPECT_EQ(second.store->getInt("k"), 1);
+}
+
+// ---- outside edits, outside programs and crashes ----
+
+// A number key holding text (an outside edit, set-text) keeps counting when the text is a whole number; any
+// other mismatch gives the fallback with a warning naming the key.
+TEST_F(SqlitePrefStoreTest, MismatchedKindsReadAsNumbersWhereTheyAreOrWarn) {
+    {
+        auto store = openStore();
+        store->setString("CurLevel", "7");
+        store->setString("MoneyNumTotal", "lots");
+        store->setString("Big", "99999999999");
+        store->setInt("TodayTimes", 20261224);
+    }
+    auto store = openStore();
+    EXPECT_EQ(store->getInt("CurLevel", 1), 7);
+    EXPECT_TRUE(warnings_.empty());
+    EXPECT_EQ(store->getInt("MoneyNumTotal", 2000), 2000);
+    EXPECT_EQ(store->getInt("Big", 1), 1);
+    EXPECT_EQ(store->getString("TodayTimes", "0"), "0");
+    ASSERT_EQ(warnings_.size(), 3u);
+    EXPECT_THAT(warnings_[0], HasSubstr("\"MoneyNumTotal\""));
+    EXPECT_THAT(warnings_[0], HasSubstr("\"lots\""));
+    EXPECT_THAT(warnings_[1], HasSubstr("\"Big\""));
+    EXPECT_THAT(warnings_[2], HasSubstr("\"TodayTimes\""));
+    EXPECT_THAT(warnings_[2], HasSubstr(file_.string()));
+}
+
+TEST_F(SqlitePrefStoreTest, TablesOfOtherProgramsAreLeftAlone) {
+    openStore()->setInt("CurLevel", 4);
+    runSql(file_, "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine'); CREATE INDEX n ON notes (text)");
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    EXPECT_EQ(store->getInt("CurLevel"), 4);
+    store->setInt("CurLevel", 5);
+    store.reset();
+    EXPECT_EQ(openStore(Mode::ReadOnly)->getInt("CurLevel"), 5);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT text FROM notes", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "mine");
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// Leaves `file` as a kill in the middle of a rollback-journal transaction does: pages written, a hot journal
+// beside them, no process holding a lock.
+void leaveHotJournal(const std::filesystem::path& file) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3* db = nullptr;
+        sqlite3_open(file.c_str(), &db);
+        // A tiny cache spills the transaction's pages into the file before it commits.
+        sqlite3_exec(db,
+                     "PRAGMA journal_mode = DELETE; PRAGMA cache_size = 1; BEGIN; CREATE TABLE t (x); "
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                     "INSERT INTO t SELECT randomblob(200) FROM n;",
+                     nullptr, nullptr, nullptr);
+        _exit(0);  // no commit, no rollback, no close
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+}
+
+// A kill during the very first start must not lock the player out: the writer rolls the journal back and
+// starts, and the tool reads the store when no game is running.
+TEST_F(SqlitePrefStoreTest, HotJournalLeftByAKillIsRolledBack) {
+    fp::test::writeBytes(file_, "");
+    leaveHotJournal(file_);
+    ASSERT_TRUE(std::filesystem::exists(dir_ / "prefs.sqlite3-journal"));
+    ASSERT_GT(std::filesystem::file_size(file_), 0u);
+
+    SqlitePrefStore::Result reading = SqlitePrefStore::open(file_, Mode::ReadOnly);
+    EXPECT_EQ(reading.error, Error::Missing) << reading.message;  // rolled back to the blank file it was
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    store->setInt("CurLevel", 2);
+    store.reset();
+    EXPECT_EQ(openStore(Mode::ReadOnly)->getInt("CurLevel"), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "prefs.sqlite3-journal"));
+}
+
+// Another program holds a write transaction: sets return at once, the values stay readable, the player is
+// told once, and everything is stored when the other program lets go.
+TEST_F(SqlitePrefStoreTest, WritesBlockedByAnotherProgramAreKeptAndRetried) {
+    auto store = openStore();
+    std::vector<std::string> notices;
+    store->setNoticeHandler([&notices](const std::string& text) { notices.push_back(text); });
+    store->setInt("CurLevel", 3);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    store->setInt("CurLevel", 4);
+    store->setInt("MoneyNumTotal", 2500);
+    store->deleteKey("CurLevel");
+    store->setInt("CurLevel", 5);
+    EXPECT_EQ(store->getInt("CurLevel"), 5);
+    EXPECT_EQ(store->getInt("MoneyNumTotal"), 2500);
+    EXPECT_EQ(store->unsavedCount(), 2u);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_THAT(notices[0], HasSubstr("locked by another program"));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_THAT(errors_[0], HasSubstr(file_.string()));
+    EXPECT_FALSE(store->retryNow());
+    EXPECT_EQ(errors_.size(), 1u);  // told once, not at every try
+
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    EXPECT_TRUE(store->retryNow());
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_THAT(notices[1], HasSubstr("saved again"));
+    auto reader = openStore(Mode::ReadOnly);
+    EXPECT_EQ(reader->getInt("CurLevel"), 5);
+    EXPECT_EQ(reader->getInt("MoneyNumTotal"), 2500);
+}
+
+// The file deleted while the game runs: the next write notices and writes the whole store to the path again.
+TEST_F(SqlitePrefStoreTest, DeletedFileIsWrittenAnewWithEveryValue) {
+    auto store = openStore();
+    store->setInt("CurLevel", 9);
+    store->setString("NpcList", "3,11,0,7,5");
+    std::filesystem::remove(file_);
+    store->setInt("MoneyNumTotal", 4100);
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    ASSERT_EQ(warnings_.size(), 1u);
+    EXPECT_THAT(warnings_[0], HasSubstr("deleted or replaced"));
+    store.reset();
+    auto reader = openStore(Mode::ReadOnly);
+    ASSERT_TRUE(reader);
+    EXPECT_EQ(reader->getInt("CurLevel"), 9);
+    EXPECT_EQ(reader->getString("NpcList"), "3,11,0,7,5");
+    EXPECT_EQ(reader->getInt("MoneyNumTotal"), 4100);
+}
+
+// A -shm file that cannot be made (here a folder has its name): the store is refused or its writes are kept
+// and reported, never silently dropped; a refusal is in words and leaves no new log file behind.
+TEST_F(SqlitePrefStoreTest, SharedMemoryFileThatCannotBeMadeLosesNothingQuietly) {
+    openStore()->setInt("CurLevel", 6);
+    std::filesystem::create_directory(dir_ / "prefs.sqlite3-shm");
+    SqlitePrefStore::Result result = SqlitePrefStore::open(file_, Mode::ReadWrite);
+    if (!result.ok()) {
+        EXPECT_THAT(result.message, HasSubstr(file_.string()));
+        EXPECT_THAT(result.message, ::testing::Not(HasSubstr("SELECT")));
+        EXPECT_THAT(result.message, ::testing::Not(HasSubstr("PRAGMA")));
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "prefs.sqlite3-wal"));
+        return;
+    }
+    std::vector<std::string> notices;
+    result.store->setNoticeHandler([&notices](const std::string& text) { notices.push_back(text); });
+    result.store->setInt("CurLevel", 7);
+    EXPECT_THAT(result.store->lastError(), HasSubstr("cannot be written"));
+    EXPECT_EQ(result.store->getInt("CurLevel"), 7);
+    EXPECT_EQ(result.store->unsavedCount(), 1u);
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+// Closing makes the log part of the file: what a sync promised is in the main file for any reader.
+TEST_F(SqlitePrefStoreTest, SyncLeavesNothingUnsaved) {
+    auto store = openStore();
+    store->setInt("CurLevel", 12);
+    store->sync();
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    EXPECT_EQ(store->lastError(), "");
 }
 
 }  // namespace

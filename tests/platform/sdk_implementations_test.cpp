@@ -106,6 +106,22 @@ TEST(AnalyticsSink, UnwritablePathIsAClearError) {
     EXPECT_NE(error.find("/nonexistent-dir/x/a.jsonl"), std::string::npos);
 }
 
+// A full disk (here /dev/full) loses the log's lines; that is said once, naming the file, and the game goes on.
+TEST(AnalyticsSink, AFailedWriteIsReportedOnce) {
+    fp::Runtime rt;
+    std::vector<std::string> errors;
+    rt.log().setSink([&](fp::LogLevel level, std::string_view m) {
+        if (level >= fp::LogLevel::Error) errors.emplace_back(m);
+    });
+    std::string error;
+    auto file = fp::SdkLogFile::open("/dev/full", error);
+    ASSERT_TRUE(file) << error;
+    fp::LoggingAdsSdk ads(std::make_unique<fp::NullAdsSdk>(), file);
+    for (int i = 0; i < 3; ++i) ads.showBanner();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("/dev/full"), std::string::npos) << errors[0];
+}
+
 TEST(Browser, OnlyPlainWebAddressesAreOpened) {
     struct Case {
         std::string_view url;

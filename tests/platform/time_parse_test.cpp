@@ -79,6 +79,12 @@ const BadCase kBad[] = {
     {"2026-12-23T10:00:00+24:00", "offset hours 24"},
     {"2026-12-23T10:00:00+01:00x", "unexpected \"x\""},
     {"2026-12-23T10:00Zjunk", "unexpected \"j\""},
+    // Within 64 bits but beyond what the calendar arithmetic can hold.
+    {"9223372036854775807", "outside 1970-01-01T00:00:00Z to 9999-12-31T23:59:59Z"},
+    {"253402300800", "outside"},
+    {"0000-01-01T00:00Z", "outside"},
+    {"1969-12-31T23:59:59Z", "outside"},
+    {"9999-12-31T23:59:59-01:00", "outside"},
 };
 
 TEST(TimeParse, RejectsMalformedTextNamingWhatIsWrong) {

@@ -1,4 +1,5 @@
 #include "platform/animation/animator.h"
+#include "platform/core/content_json.h"
 
 #include <algorithm>
 #include <charconv>
@@ -55,7 +56,7 @@ public:
     bool number(const json& object, const char* key, const std::string& where, float& out, bool required) {
         auto it = object.find(key);
         if (it == object.end()) return required ? fail(where, std::string("missing \"") + key + "\"") : true;
-        if (!it->is_number()) return fail(where + "." + key, "expected a number, got " + it->dump());
+        if (!it->is_number()) return fail(where + "." + key, "expected a number, got " + quoteJson(*it));
         out = it->get<float>();
         if (!std::isfinite(out)) return fail(where + "." + key, "expected a finite number");
         return true;
@@ -64,7 +65,7 @@ public:
     bool text(const json& object, const char* key, const std::string& where, std::string& out, bool required) {
         auto it = object.find(key);
         if (it == object.end()) return required ? fail(where, std::string("missing \"") + key + "\"") : true;
-        if (!it->is_string()) return fail(where + "." + key, "expected a text, got " + it->dump());
+        if (!it->is_string()) return fail(where + "." + key, "expected a text, got " + quoteJson(*it));
         out = it->get<std::string>();
         return true;
     }
@@ -72,7 +73,7 @@ public:
     bool flag(const json& object, const char* key, const std::string& where, bool& out) {
         auto it = object.find(key);
         if (it == object.end()) return true;
-        if (!it->is_boolean()) return fail(where + "." + key, "expected true or false, got " + it->dump());
+        if (!it->is_boolean()) return fail(where + "." + key, "expected true or false, got " + quoteJson(*it));
         out = it->get<bool>();
         return true;
     }
@@ -117,7 +118,7 @@ public:
             if (v == k.end()) return fail(at, "missing \"value\"");
             if (!v->is_array() || v->size() != 3 || !(*v)[0].is_number() || !(*v)[1].is_number() ||
                 !(*v)[2].is_number())
-                return fail(at + ".value", "expected an array of 3 numbers, got " + v->dump());
+                return fail(at + ".value", "expected an array of 3 numbers, got " + quoteJson(*v));
             key.value = Vec3((*v)[0].get<float>(), (*v)[1].get<float>(), (*v)[2].get<float>());
             return true;
         });

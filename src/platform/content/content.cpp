@@ -11,6 +11,7 @@
 #include "platform/base/log.h"
 #include "platform/core/runtime.h"
 #include "platform/core/world.h"
+#include "platform/core/content_json.h"
 
 namespace fp {
 
@@ -21,6 +22,8 @@ namespace {
 
 // Content files are hand-written text; anything this large is a mistake, not a level.
 constexpr uintmax_t kMaxContentFileBytes = 64u << 20;
+// Past this many messages a broken file stops flooding the log; the rest are counted and summed up.
+constexpr int kMaxMessagesPerFile = 40;
 
 // --- asset kinds ------------------------------------------------------------------------------------------
 
@@ -69,7 +72,7 @@ public:
     }
     void error(const std::string& where, const std::string& message) override {
         ++errors;
-        library_.reportError(contentMessage(file_, where, message));
+        library_.reportFileError(file_, contentMessage(file_, where, message));
     }
     int errors = 0;
 
@@ -266,6 +269,28 @@ void ContentLibrary::reportError(const std::string& message) {
     logError(message);
 }
 
+void ContentLibrary::reportFileError(const std::string& file, const std::string& message) {
+    if (++fileErrors_[file] <= kMaxMessagesPerFile) {
+        reportError(message);
+    } else {
+        ++errorCount_;
+    }
+}
+
+void ContentLibrary::reportSuppressed(std::string_view onlyFile) {
+    for (auto it = fileErrors_.begin(); it != fileErrors_.end();) {
+        if (!onlyFile.empty() && it->first != onlyFile) {
+            ++it;
+            continue;
+        }
+        if (int count = it->second; count > kMaxMessagesPerFile) {
+            logError("Content: " + it->first + ": " + std::to_string(count - kMaxMessagesPerFile) +
+                     " more error(s) in this file are not shown (" + std::to_string(count) + " in all)");
+        }
+        it = fileErrors_.erase(it);
+    }
+}
+
 std::string ContentLibrary::displayPath(const fs::path& file) const {
     if (!dir_.empty()) {
         fs::path rel = file.lexically_relative(dir_);
@@ -291,13 +316,9 @@ bool ContentLibrary::readJson(const fs::path& file, json& out, std::string& erro
         error = displayPath(file) + ": cannot be read";
         return false;
     }
-    // The JSON library reports syntax errors only by exception; this is the one place that catches them.
-    try {
-        out = json::parse(text);
-    } catch (const json::exception& e) {
-        std::string what = e.what();
-        if (size_t close = what.find("] "); what.front() == '[' && close != std::string::npos) what.erase(0, close + 2);
-        error = displayPath(file) + ": not valid JSON: " + what;
+    ContentJsonError parsed = parseContentJson(text, out);
+    if (!parsed.ok()) {
+        error = displayPath(file) + (parsed.pointer.empty() ? "" : " at " + parsed.pointer) + ": " + parsed.message;
         return false;
     }
     return true;
@@ -357,7 +378,7 @@ void ContentLibrary::loadCatalogues() {
             const json& entry = (*list)[i];
             std::string at = listPointer + "/" + std::to_string(i);
             if (!entry.is_object()) {
-                ctx.error(at, "expected an asset entry ({\"kind\": ..., \"name\": ...}), got " + entry.dump());
+                ctx.error(at, "expected an asset entry ({\"kind\": ..., \"name\": ...}), got " + quoteJson(entry));
                 continue;
             }
             std::string kind = defaultKind, name;
@@ -515,9 +536,11 @@ void ContentLibrary::loadTemplate(TemplateEntry& entry) {
     if (!readJson(entry.file, doc, error)) {
         reportError("Content: " + error);
     } else {
-        TreeLoader loader(*this, displayPath(entry.file));
+        std::string display = displayPath(entry.file);
+        TreeLoader loader(*this, display);
         GameObject* root = loader.build(doc, "", nullptr, true, entry.asset.name);
         ok = loader.finish() && root;
+        reportSuppressed(display);
         if (ok) {
             world_->finishConstruction(*root);
             entry.asset.prototype_ = root;
@@ -554,6 +577,12 @@ std::vector<std::string> ContentLibrary::templateNames() {
 }
 
 // --- scenes -----------------------------------------------------------------------------------------------
+
+std::vector<std::pair<std::string, std::string>> ContentLibrary::sceneFiles() {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (auto& [name, path] : sceneFiles_->entries(*this)) out.emplace_back(name, displayPath(path));
+    return out;
+}
 
 std::vector<std::string> ContentLibrary::sceneNames() {
     std::vector<std::string> out;
@@ -623,7 +652,9 @@ bool ContentLibrary::buildScene(const SceneSource& source, uint32_t sceneId, std
             loader.build((*objects)[i], "/objects/" + std::to_string(i), nullptr, false, {});
     }
     world_->setActiveScene(previous);
-    if (!loader.finish()) {
+    bool ok = loader.finish();
+    reportSuppressed();
+    if (!ok) {
         loader.discard();
         return false;
     }
@@ -653,6 +684,7 @@ int ContentLibrary::loadEverything() {
         }
         if (entry->state == TemplateEntry::State::Unloaded) loadTemplate(*entry);
     }
+    reportSuppressed();
     return errorCount_ - before;
 }
 

@@ -150,6 +150,14 @@ public:
 
     // Used by the loader.
     void reportError(const std::string& message);
+    /// An error in `file`: the first few per file are logged, the rest only counted (a broken file of a
+    /// million entries must not print a million lines) until reportSuppressed() says how many there were.
+    void reportFileError(const std::string& file, const std::string& message);
+    /// One line per file (or for `onlyFile`) whose errors were not all shown, with their count; the counts
+    /// start again.
+    void reportSuppressed(std::string_view onlyFile = {});
+    /// Each scene file with the name it answers to, its path relative to the content folder; sorted by name.
+    std::vector<std::pair<std::string, std::string>> sceneFiles();
     /// A template's original for an instance; null (with `error` set) when missing, broken or cyclic.
     GameObject* templateForInstance(std::string_view name, std::string& error);
     World& world() { return *world_; }
@@ -172,6 +180,8 @@ private:
     World* world_ = nullptr;
     std::filesystem::path dir_;
     int errorCount_ = 0;
+    // Errors reported per file since the last reportSuppressed().
+    std::map<std::string, int, std::less<>> fileErrors_;
     bool cataloguesLoaded_ = false;
     // Keyed by (kind, name).
     std::map<std::pair<std::string, std::string>, std::unique_ptr<CatalogueEntry>, std::less<>> catalogue_;

@@ -9,6 +9,7 @@
 #include "platform/content/content.h"
 #include "platform/core/game_object.h"
 #include "platform/core/world.h"
+#include "platform/core/content_json.h"
 
 namespace fp {
 
@@ -16,33 +17,39 @@ using nlohmann::json;
 
 namespace {
 
-// Past this many messages a broken file stops flooding the log; the count still goes on.
-constexpr int kMaxMessagesPerFile = 40;
-
-std::string escapeKey(std::string_view key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') out += "~0";
-        else if (c == '/') out += "~1";
-        else out += c;
-    }
-    return out;
+std::string child(const std::string& pointer, std::string_view key) {
+    return pointer + "/" + escapeJsonPointerSegment(key);
 }
-
-std::string child(const std::string& pointer, std::string_view key) { return pointer + "/" + escapeKey(key); }
 std::string child(const std::string& pointer, size_t index) { return pointer + "/" + std::to_string(index); }
-
-std::string shortDump(const json& v) {
-    std::string s = v.dump();
-    if (s.size() > 60) s = s.substr(0, 57) + "...";
-    return s;
-}
 
 bool parseIndexSegment(std::string_view seg, size_t& index) {
     if (seg.size() < 3 || seg.front() != '[' || seg.back() != ']') return false;
     std::string_view digits = seg.substr(1, seg.size() - 2);
     auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), index);
     return ec == std::errc() && end == digits.data() + digits.size();
+}
+
+// Levels of objects in one tree, templates included: far beyond any scene, low enough that the engine's walks
+// over a tree (copying, activation, destruction) never run out of stack.
+constexpr size_t kMaxObjectTreeDepth = 100;
+
+size_t depthOf(const Transform* t) {
+    size_t depth = 0;
+    for (; t; t = t->parent()) ++depth;
+    return depth;
+}
+
+// Levels of the tree under `root`, itself included; walked without recursion.
+size_t heightOf(GameObject& root) {
+    size_t height = 0;
+    std::vector<std::pair<Transform*, size_t>> stack{{&root.transform(), 1}};
+    while (!stack.empty()) {
+        auto [t, level] = stack.back();
+        stack.pop_back();
+        height = std::max(height, level);
+        for (Transform* c : t->children()) stack.emplace_back(c, level + 1);
+    }
+    return height;
 }
 
 constexpr std::string_view kObjectKeys[] = {
@@ -89,7 +96,6 @@ TreeLoader::TreeLoader(ContentLibrary& library, std::string file)
 
 void TreeLoader::error(const std::string& where, const std::string& message) {
     ++errors_;
-    if (errors_ > kMaxMessagesPerFile) return;
     std::string text = message;
     if (!componentName_.empty()) {
         text += " (component " + componentName_;
@@ -97,9 +103,7 @@ void TreeLoader::error(const std::string& where, const std::string& message) {
         if (const auto* on = static_cast<const GameObject*>(world_.resolve(referrer_))) text += " of '" + objectPath(*on) + "'";
         text += ")";
     }
-    library_.reportError(contentMessage(file_, where, text));
-    if (errors_ == kMaxMessagesPerFile)
-        library_.reportError(contentMessage(file_, "", "too many errors; the rest of this file is not reported"));
+    library_.reportFileError(file_, contentMessage(file_, where, text));
 }
 
 bool TreeLoader::checkKeys(const json& object, std::span<const std::string_view> known,
@@ -125,10 +129,17 @@ bool TreeLoader::readValue(const json& object, std::string_view key, const std::
 GameObject* TreeLoader::build(const json& desc, const std::string& pointer, Transform* parent, bool asPrototype,
                               std::string_view defaultName) {
     if (!desc.is_object()) {
-        error(pointer, "expected an object (a scene object), got " + shortDump(desc));
+        error(pointer, "expected an object (a scene object), got " + quoteJson(desc));
         return nullptr;
     }
     checkKeys(desc, kObjectKeys, pointer);
+    const size_t depth = depthOf(parent);
+    auto tooDeep = [&](std::string_view what) {
+        error(pointer, std::string(what) + " more than " + std::to_string(kMaxObjectTreeDepth) +
+                           " levels of objects deep; flatten the tree");
+        return nullptr;
+    };
+    if (depth >= kMaxObjectTreeDepth) return tooDeep("this object is");
     GameObject* object = nullptr;
     auto templ = desc.find("template");
     if (templ != desc.end()) {
@@ -140,6 +151,7 @@ GameObject* TreeLoader::build(const json& desc, const std::string& pointer, Tran
             error(child(pointer, "template"), why);
             return nullptr;
         }
+        if (depth + heightOf(*original) > kMaxObjectTreeDepth) return tooDeep(("template '" + name + "' here reaches").c_str());
         object = world_.cloneForConstruction(*original, parent, asPrototype);
     } else {
         if (desc.contains("overrides")) error(child(pointer, "overrides"), "overrides apply to template instances only");
@@ -155,7 +167,7 @@ GameObject* TreeLoader::build(const json& desc, const std::string& pointer, Tran
     if (auto it = desc.find("children"); it != desc.end()) {
         std::string at = child(pointer, "children");
         if (!it->is_array()) {
-            error(at, "expected an array of objects, got " + shortDump(*it));
+            error(at, "expected an array of objects, got " + quoteJson(*it));
         } else {
             for (size_t i = 0; i < it->size(); ++i) build((*it)[i], child(at, i), &object->transform(), false, {});
         }
@@ -193,14 +205,14 @@ void TreeLoader::applyProperties(GameObject& object, const json& desc, const std
 
 void TreeLoader::addComponents(GameObject& object, const json& list, const std::string& pointer) {
     if (!list.is_array()) {
-        error(pointer, "expected an array of components, got " + shortDump(list));
+        error(pointer, "expected an array of components, got " + quoteJson(list));
         return;
     }
     for (size_t i = 0; i < list.size(); ++i) {
         const json& entry = list[i];
         std::string at = child(pointer, i);
         if (!entry.is_object()) {
-            error(at, "expected a component ({\"type\": ..., \"fields\": {...}}), got " + shortDump(entry));
+            error(at, "expected a component ({\"type\": ..., \"fields\": {...}}), got " + quoteJson(entry));
             continue;
         }
         checkKeys(entry, kComponentKeys, at);
@@ -233,7 +245,7 @@ void TreeLoader::loadComponentFields(Component& component, const json& fields, c
 
 void TreeLoader::applyOverrides(GameObject& instance, const json& list, const std::string& pointer) {
     if (!list.is_array()) {
-        error(pointer, "expected an array of overrides, got " + shortDump(list));
+        error(pointer, "expected an array of overrides, got " + quoteJson(list));
         return;
     }
     // A component's fields are read once: a second entry could reallocate a list whose references wait in
@@ -244,7 +256,7 @@ void TreeLoader::applyOverrides(GameObject& instance, const json& list, const st
         std::string at = child(pointer, i);
         if (!entry.is_object()) {
             error(at, "expected an override ({\"path\": ..., \"component\": ..., \"fields\": {...}}), got " +
-                          shortDump(entry));
+                          quoteJson(entry));
             continue;
         }
         checkKeys(entry, kOverrideKeys, at);
@@ -292,29 +304,73 @@ void TreeLoader::applyOverrides(GameObject& instance, const json& list, const st
     }
 }
 
-GameObject* TreeLoader::walk(std::string_view path, GameObject* from, const GameObject* floor, std::string& why) const {
-    // `at` null means "above the file's roots".
-    GameObject* at = from;
+namespace {
+
+// The first check of a path: not empty, no empty steps, and a leading '/' only outside an instance. Strips the
+// '/' and sets `fromRoots` when the path starts above the file's roots.
+bool checkPathShape(std::string_view& path, const GameObject* floor, bool& fromRoots, std::string& why) {
+    fromRoots = false;
     if (path.empty()) {
         why = "the path is empty";
-        return nullptr;
+        return false;
     }
     if (path.front() == '/') {
         if (floor) {
             why = "a path here is relative to the instance; it cannot start with '/'";
-            return nullptr;
+            return false;
         }
-        at = nullptr;
+        fromRoots = true;
         path.remove_prefix(1);
         if (path.empty()) {
             why = "'/' alone names no object; write '/<root name>'";
-            return nullptr;
+            return false;
         }
     }
     if (path.find("//") != std::string_view::npos || path.back() == '/') {
         why = "the path has an empty step ('//' or a trailing '/')";
-        return nullptr;
+        return false;
     }
+    return true;
+}
+
+// One step down from `at` (null: the file's roots `tops`) by name or by "[index]"; null with `why` set when
+// there is no such object.
+GameObject* stepDown(GameObject* at, std::string_view seg, const std::vector<GameObject*>& tops, std::string& why) {
+    size_t index = 0;
+    const bool byIndex = parseIndexSegment(seg, index);
+    GameObject* next = nullptr;
+    if (!at) {
+        if (byIndex) {
+            if (index < tops.size()) next = tops[index];
+        } else {
+            auto named = std::find_if(tops.begin(), tops.end(), [&](GameObject* r) { return r->name() == seg; });
+            if (named != tops.end()) next = *named;
+        }
+    } else if (byIndex) {
+        if (Transform* t = at->transform().getChild(static_cast<int>(std::min<size_t>(index, 1u << 30))))
+            next = &t->gameObject();
+    } else {
+        for (Transform* t : at->transform().children())
+            if (t->gameObject().name() == seg) {
+                next = &t->gameObject();
+                break;
+            }
+    }
+    if (next) return next;
+    std::string number(byIndex ? seg.substr(1, seg.size() - 2) : std::string_view{});
+    if (!at) why = byIndex ? "the file has no root number " + number : "no root of the file is named '" + std::string(seg) + "'";
+    else why = byIndex ? "'" + at->name() + "' has no child number " + number
+                       : "'" + at->name() + "' has no child named '" + std::string(seg) + "'";
+    return nullptr;
+}
+
+}  // namespace
+
+GameObject* TreeLoader::walk(std::string_view path, GameObject* from, const GameObject* floor, std::string& why) const {
+    bool fromRoots = false;
+    if (!checkPathShape(path, floor, fromRoots, why)) return nullptr;
+    // `at` null means "above the file's roots".
+    GameObject* at = fromRoots ? nullptr : from;
     while (true) {
         size_t slash = path.find('/');
         std::string_view seg = path.substr(0, slash);
@@ -326,39 +382,8 @@ GameObject* TreeLoader::walk(std::string_view path, GameObject* from, const Game
             Transform* parent = at->transform().parent();
             at = parent ? &parent->gameObject() : nullptr;
         } else if (seg != ".") {
-            size_t index = 0;
-            bool byIndex = parseIndexSegment(seg, index);
-            GameObject* next = nullptr;
-            if (!at) {
-                std::vector<GameObject*> tops = roots();
-                if (byIndex) {
-                    if (index < tops.size()) next = tops[index];
-                } else {
-                    for (GameObject* r : tops)
-                        if (r->name() == seg) {
-                            next = r;
-                            break;
-                        }
-                }
-            } else if (byIndex) {
-                if (Transform* t = at->transform().getChild(static_cast<int>(std::min<size_t>(index, 1u << 30))))
-                    next = &t->gameObject();
-            } else {
-                for (Transform* t : at->transform().children())
-                    if (t->gameObject().name() == seg) {
-                        next = &t->gameObject();
-                        break;
-                    }
-            }
-            if (!next) {
-                std::string number(byIndex ? seg.substr(1, seg.size() - 2) : std::string_view{});
-                if (!at) why = byIndex ? "the file has no root number " + number
-                                       : "no root of the file is named '" + std::string(seg) + "'";
-                else why = byIndex ? "'" + at->name() + "' has no child number " + number
-                                   : "'" + at->name() + "' has no child named '" + std::string(seg) + "'";
-                return nullptr;
-            }
-            at = next;
+            at = stepDown(at, seg, at ? std::vector<GameObject*>{} : roots(), why);
+            if (!at) return nullptr;
         }
         if (slash == std::string_view::npos) break;
         path.remove_prefix(slash + 1);
@@ -385,7 +410,7 @@ bool TreeLoader::finish() {
         referrer_ = d.referrer;
         if (!d.value.is_string()) {
             error(d.where, "expected a reference (\"#anchor\", \"/Root/Child\" or a path from this object such as "
-                           "\"Child\" or \"../Sibling\"), or null; got " + shortDump(d.value));
+                           "\"Child\" or \"../Sibling\"), or null; got " + quoteJson(d.value));
             continue;
         }
         const std::string& text = d.value.get_ref<const std::string&>();

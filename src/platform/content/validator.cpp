@@ -33,7 +33,8 @@ std::string BuiltScene::message(const GameObject& about, std::string_view text) 
     return contentMessage(file, where.empty() ? where : toJsonPointer(where) + " (" + objectPath(about) + ")", text);
 }
 
-int validateContent(const std::filesystem::path& dir, std::vector<std::string>& messages) {
+int validateContent(const std::filesystem::path& dir, std::vector<std::string>& messages,
+                    const std::vector<std::string>& requiredScenes) {
     std::error_code ec;
     if (!std::filesystem::is_directory(dir, ec)) {
         messages.push_back("Content: " + dir.generic_string() + " is not a folder");
@@ -53,15 +54,34 @@ int validateContent(const std::filesystem::path& dir, std::vector<std::string>& 
     ContentLibrary& library = scratch.process<ContentLibrary>();
     library.loadEverything();
 
-    std::vector<std::string> scenes = library.sceneNames();
-    std::map<std::string, int> seen;
-    for (const std::string& name : scenes) {
-        if (++seen[name] == 2) library.reportError("Content: more than one scene file is named '" + name + "'");
+    // Each scene name once, with every file answering to it; a name no loader can ask for is the file's error.
+    std::vector<std::pair<std::string, std::string>> sceneFiles = library.sceneFiles();
+    std::map<std::string, std::vector<std::string>> filesOf;
+    for (auto& [name, file] : sceneFiles) {
+        std::string why;
+        if (!isValidContentName(name, &why)) {
+            library.reportError("Content: " + file + " at /name: '" + name + "' is not a valid scene name: " + why);
+            continue;
+        }
+        filesOf[name].push_back(file);
+    }
+    for (auto& [name, files] : filesOf) {
+        if (files.size() < 2) continue;
+        std::string list;
+        for (const std::string& f : files) list += (list.empty() ? "" : ", ") + f;
+        library.reportError("Content: more than one scene file is named '" + name + "': " + list +
+                            " (rename one, or change its \"name\")");
+    }
+    for (const std::string& name : requiredScenes) {
+        if (!filesOf.count(name)) {
+            library.reportError("Content: there is no scene named '" + name + "', which the game needs (add scenes/" +
+                                name + ".json)");
+        }
     }
     // Scenes are built beside each other in a scene of their own, then freed unactivated: no awake ever runs.
     constexpr uint32_t kScratchScene = 2;
     std::vector<std::pair<GameObject*, std::string>> built;
-    for (auto& [name, count] : seen) {
+    for (auto& [name, files] : filesOf) {
         SceneSource source;
         std::vector<GameObject*> roots;
         std::unordered_map<const GameObject*, std::string> pointers;
@@ -86,7 +106,7 @@ int validateContent(const std::filesystem::path& dir, std::vector<std::string>& 
     size_t catalogues = library.catalogueFiles().size();
     size_t templates = library.templateNames().size();
     messages.push_back("Content: checked " + std::to_string(catalogues) + " catalogue(s), " +
-                       std::to_string(templates) + " template(s) and " + std::to_string(scenes.size()) +
+                       std::to_string(templates) + " template(s) and " + std::to_string(sceneFiles.size()) +
                        " scene file(s) in " + dir.generic_string() + ": " + std::to_string(errors) + " error(s)");
     return errors;
 }

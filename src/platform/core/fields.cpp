@@ -1,4 +1,5 @@
 #include "platform/core/fields.h"
+#include "platform/core/content_json.h"
 
 #include <cmath>
 #include <limits>
@@ -50,7 +51,7 @@ bool loadInteger(void* field, const json& value, FieldLoadContext& ctx, const st
     int64_t v = 0;
     if (!json_access::toInt64(value, v) || v < static_cast<int64_t>(std::numeric_limits<I>::min()) ||
         (v > 0 && static_cast<uint64_t>(v) > static_cast<uint64_t>(std::numeric_limits<I>::max()))) {
-        ctx.error(where, std::string("expected ") + what + ", got " + value.dump());
+        ctx.error(where, std::string("expected ") + what + ", got " + quoteJson(value));
         return false;
     }
     *static_cast<I*>(field) = static_cast<I>(v);
@@ -70,7 +71,7 @@ template <class V>
 bool loadVector(void* field, const json& value, FieldLoadContext& ctx, const std::string& where, size_t n) {
     V v{};
     if (!readFloats(value, &v[0], n)) {
-        ctx.error(where, "expected an array of " + std::to_string(n) + " numbers, got " + value.dump());
+        ctx.error(where, "expected an array of " + std::to_string(n) + " numbers, got " + quoteJson(value));
         return false;
     }
     *static_cast<V*>(field) = v;
@@ -89,7 +90,7 @@ void saveVector(const void* field, json& out, size_t n) {
 std::string_view FieldCodecFor<bool>::expected() const { return "true or false"; }
 bool FieldCodecFor<bool>::load(void* f, const json& v, FieldLoadContext& ctx, const std::string& where) const {
     if (!v.is_boolean()) {
-        ctx.error(where, "expected true or false, got " + v.dump());
+        ctx.error(where, "expected true or false, got " + quoteJson(v));
         return false;
     }
     *static_cast<bool*>(f) = v.get<bool>();
@@ -118,7 +119,7 @@ void FieldCodecFor<uint32_t>::save(const void* f, json& out) const { out = *stat
 std::string_view FieldCodecFor<float>::expected() const { return "a number"; }
 bool FieldCodecFor<float>::load(void* f, const json& v, FieldLoadContext& ctx, const std::string& where) const {
     if (!v.is_number()) {
-        ctx.error(where, "expected a number, got " + v.dump());
+        ctx.error(where, "expected a number, got " + quoteJson(v));
         return false;
     }
     *static_cast<float*>(f) = v.get<float>();
@@ -129,7 +130,7 @@ void FieldCodecFor<float>::save(const void* f, json& out) const { out = *static_
 std::string_view FieldCodecFor<double>::expected() const { return "a number"; }
 bool FieldCodecFor<double>::load(void* f, const json& v, FieldLoadContext& ctx, const std::string& where) const {
     if (!v.is_number()) {
-        ctx.error(where, "expected a number, got " + v.dump());
+        ctx.error(where, "expected a number, got " + quoteJson(v));
         return false;
     }
     *static_cast<double*>(f) = v.get<double>();
@@ -140,7 +141,7 @@ void FieldCodecFor<double>::save(const void* f, json& out) const { out = *static
 std::string_view FieldCodecFor<std::string>::expected() const { return "a text"; }
 bool FieldCodecFor<std::string>::load(void* f, const json& v, FieldLoadContext& ctx, const std::string& where) const {
     if (!v.is_string()) {
-        ctx.error(where, "expected a text, got " + v.dump());
+        ctx.error(where, "expected a text, got " + quoteJson(v));
         return false;
     }
     *static_cast<std::string*>(f) = v.get<std::string>();
@@ -171,7 +172,7 @@ std::string_view FieldCodecFor<Color>::expected() const { return "an array of 3 
 bool FieldCodecFor<Color>::load(void* f, const json& v, FieldLoadContext& ctx, const std::string& where) const {
     float c[4] = {1, 1, 1, 1};
     if (!(v.is_array() && (v.size() == 3 || v.size() == 4) && readFloats(v, c, v.size()))) {
-        ctx.error(where, "expected an array of 3 or 4 numbers (r, g, b[, a]), got " + v.dump());
+        ctx.error(where, "expected an array of 3 or 4 numbers (r, g, b[, a]), got " + quoteJson(v));
         return false;
     }
     *static_cast<Color*>(f) = Color(c[0], c[1], c[2], c[3]);
@@ -187,7 +188,7 @@ std::string_view FieldCodecFor<Quat>::expected() const { return "an array of 3 E
 bool FieldCodecFor<Quat>::load(void* f, const json& v, FieldLoadContext& ctx, const std::string& where) const {
     Vec3 e{};
     if (!readFloats(v, &e[0], 3)) {
-        ctx.error(where, "expected an array of 3 Euler angles in degrees, got " + v.dump());
+        ctx.error(where, "expected an array of 3 Euler angles in degrees, got " + quoteJson(v));
         return false;
     }
     *static_cast<Quat*>(f) = eulerToQuat(e);
@@ -206,7 +207,7 @@ void saveHandle(Handle h, json& out) {
 bool loadFields(const FieldTable& table, void* base, const json& object, FieldLoadContext& ctx,
                 const std::string& where) {
     if (!object.is_object()) {
-        ctx.error(where, "expected an object of field values, got " + object.dump());
+        ctx.error(where, "expected an object of field values, got " + quoteJson(object));
         return false;
     }
     bool ok = true;

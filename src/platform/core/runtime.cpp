@@ -111,18 +111,24 @@ void Runtime::runFrame(double unscaledSeconds) {
     world_.runLateUpdates();
     world_.flushDestroyed(clock_.time());
     for (RuntimeSystem* s : systemsSnapshot()) s->endFrame();
+    // Writes the store could not make (another program holds the file) are tried again.
+    prefs_->update();
 }
 
+// Losing focus, pausing or quitting may be the last the process hears: the store makes its values durable.
 void Runtime::sendApplicationFocus(bool hasFocus) {
     world_.forEachLiveComponent([&](Component& c) { c.onApplicationFocus(hasFocus); });
+    if (!hasFocus) prefs_->sync();
 }
 
 void Runtime::sendApplicationPause(bool paused) {
     world_.forEachLiveComponent([&](Component& c) { c.onApplicationPause(paused); });
+    if (paused) prefs_->sync();
 }
 
 void Runtime::sendApplicationQuit() {
     world_.forEachLiveComponent([](Component& c) { c.onApplicationQuit(); });
+    prefs_->sync();
 }
 
 void Runtime::sendLowMemory() {

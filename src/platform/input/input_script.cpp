@@ -168,14 +168,28 @@ ScriptInputSource::ScriptInputSource(std::vector<InputEvent> events) : events_(s
 }
 
 std::unique_ptr<ScriptInputSource> ScriptInputSource::load(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        logError("input: cannot read script " + file.string() + ": it is a folder, not a script file");
+        return nullptr;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         logError("input: cannot read script " + file.string());
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    InputScript script = parseInputScript(text.str(), file.string());
+    // Read by size, not to the end: a device such as /dev/zero never ends. A pipe still works.
+    std::string text;
+    char chunk[64 * 1024];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            logError("input: cannot use script " + file.string() + ": it is larger than " +
+                     std::to_string(kMaxScriptBytes / (1024 * 1024)) + " MiB");
+            return nullptr;
+        }
+    }
+    InputScript script = parseInputScript(text, file.string());
     if (!script.isValid()) {
         for (const std::string& e : script.errors) logError(e);
         return nullptr;

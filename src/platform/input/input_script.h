@@ -37,6 +37,8 @@ public:
     explicit ScriptInputSource(std::vector<InputEvent> events);
 
     /// Reads and parses a script file; null (after logging every error) when it cannot be read or parsed.
+    /// The largest script file read: hours of play are far below it.
+    static constexpr size_t kMaxScriptBytes = 16u * 1024 * 1024;
     static std::unique_ptr<ScriptInputSource> load(const std::filesystem::path& file);
 
     // Builders for tests and tools; events are kept in time order (equal times keep the order added).

@@ -73,11 +73,30 @@ struct Field {
     int low, high;
 };
 
+// Times the game's calendar handles: from the Unix epoch to the end of year 9999 (far larger values overflow
+// the clock's arithmetic).
+constexpr int64_t kLatestUnixSeconds = 253402300799;  // 9999-12-31T23:59:59Z
+
+TimeParseResult withinRange(std::string_view text, TimeParseResult parsed) {
+    if (parsed.ok() && (parsed.unixSeconds < 0 || parsed.unixSeconds > kLatestUnixSeconds)) {
+        return failure(text, "the time is outside 1970-01-01T00:00:00Z to 9999-12-31T23:59:59Z");
+    }
+    return parsed;
+}
+
+TimeParseResult parseCalendarTime(std::string_view text, const WallClock& clock);
+
 }  // namespace
 
 TimeParseResult parseTime(std::string_view text, const WallClock& clock) {
     if (text.empty()) return failure(text, std::string(kExpected));
-    if (text.find_first_not_of("0123456789") == std::string_view::npos) return parseUnixSeconds(text);
+    if (text.find_first_not_of("0123456789") == std::string_view::npos) return withinRange(text, parseUnixSeconds(text));
+    return withinRange(text, parseCalendarTime(text, clock));
+}
+
+namespace {
+
+TimeParseResult parseCalendarTime(std::string_view text, const WallClock& clock) {
 
     Cursor cursor(text);
     LocalDateTime local;
@@ -129,5 +148,7 @@ TimeParseResult parseTime(std::string_view text, const WallClock& clock) {
     double seconds = offset ? FixedWallClock(0, *offset).fromLocal(local) : clock.fromLocal(local);
     return {static_cast<int64_t>(std::llround(seconds)), {}};
 }
+
+}  // namespace
 
 }  // namespace fp

@@ -1,9 +1,12 @@
 #include "platform/sdk/sdk_log.h"
 
 #include <charconv>
+#include <cerrno>
 #include <cstring>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/base/log.h"
 
 namespace fp {
 
@@ -47,7 +50,7 @@ std::shared_ptr<SdkLogFile> SdkLogFile::open(const std::filesystem::path& path, 
         error = "analytics log: cannot write '" + path.string() + "': " + std::strerror(errno);
         return nullptr;
     }
-    return std::shared_ptr<SdkLogFile>(new SdkLogFile(f));
+    return std::shared_ptr<SdkLogFile>(new SdkLogFile(f, path));
 }
 
 SdkLogFile::~SdkLogFile() {
@@ -58,8 +61,14 @@ void SdkLogFile::write(std::string_view sdk, std::string_view call, const std::s
                        const SdkEventFlags* flags) {
     std::string line = sdkLogLine(sdk, call, name, params, flags);
     line.push_back('\n');
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fflush(file_);
+    bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size();
+    written = std::fflush(file_) == 0 && written;
+    // A full disk or a device that takes nothing: said once, so the log cannot be mistaken for a complete one.
+    if (!written && !failed_) {
+        failed_ = true;
+        logError("analytics log: cannot write to '" + path_.string() + "': " + std::strerror(errno) +
+                 "; the log is incomplete from here on");
+    }
 }
 
 void LoggingAdsSdk::record(std::string_view call, const std::string* name, const SdkParams* params) {

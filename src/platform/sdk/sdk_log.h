@@ -31,8 +31,10 @@ public:
                const SdkEventFlags* flags = nullptr);
 
 private:
-    explicit SdkLogFile(std::FILE* f) : file_(f) {}
+    SdkLogFile(std::FILE* f, std::filesystem::path path) : file_(f), path_(std::move(path)) {}
     std::FILE* file_;
+    std::filesystem::path path_;
+    bool failed_ = false;
 };
 
 /// The JSON object of one call, without the line end (shared by the file and by tests). An event's flags follow

@@ -1,9 +1,13 @@
-// The persistent preference store: integers and texts by key. Every set is durable when it returns.
+// The persistent preference store: integers and texts by key. A value whose set returned survives the process
+// being killed; `sync` makes everything set so far survive an OS crash or power loss too.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 namespace fp {
@@ -13,9 +17,12 @@ using PrefValue = std::variant<int32_t, std::string>;
 
 class PrefStore {
 public:
+    /// Receives a sentence for the player (a save that failed, a save that works again).
+    using NoticeFn = std::function<void(const std::string&)>;
+
     virtual ~PrefStore() = default;
 
-    /// The stored integer, or `fallback` when the key is absent (or holds a text).
+    /// The stored integer, or `fallback` when the key is absent (or holds a text that is not a whole number).
     virtual int32_t getInt(std::string_view key, int32_t fallback = 0) = 0;
     virtual void setInt(std::string_view key, int32_t value) = 0;
     /// The stored text, or `fallback` when the key is absent (or holds an integer).
@@ -23,6 +30,24 @@ public:
     virtual void setString(std::string_view key, std::string_view value) = 0;
     virtual bool hasKey(std::string_view key) = 0;
     virtual void deleteKey(std::string_view key) = 0;
+
+    /// Once a frame: retries writes that failed. Cheap when there are none.
+    virtual void update() {}
+    /// Makes every value set so far durable on disk (pause, focus loss, quit). May take milliseconds.
+    virtual void sync() {}
+    /// How many keys hold a value (or a deletion) that is not stored yet.
+    virtual size_t unsavedCount() const { return 0; }
+
+    /// Where notices for the player go; none by default (they are logged either way).
+    void setNoticeHandler(NoticeFn handler) { notice_ = std::move(handler); }
+
+protected:
+    void notice(const std::string& text) {
+        if (notice_) notice_(text);
+    }
+
+private:
+    NoticeFn notice_;
 };
 
 }  // namespace fp

@@ -1,21 +1,27 @@
 // The preference store in an SQLite file.
 //
-// Every set is its own committed transaction, so a crash or a killed process loses nothing already written;
-// no transaction stays open between calls, so a reader in another process sees each write as it is made.
-// One process writes at a time: a writer holds an advisory lock on "<file>.lock" while the store is open.
-// A reader takes no lock and may inspect the store while the game runs.
+// A writer keeps every value in memory as well, so reads never touch the disk, and appends each set to the
+// write-ahead log with synchronous NORMAL: the commit is in the operating system's hands when set returns, so
+// a killed process loses nothing, and the main thread never waits for the disk. A background thread makes the
+// log durable (fsync) and checkpoints it into the file once a second while there are new writes; `sync` does
+// the same at once on pause, focus loss and quit. An OS crash or power loss thus loses at most the last second.
 //
-// The journal is WAL with synchronous FULL: a set returns only after its commit reached the disk, which is what
-// the interface promises ("durable when it returns") and what a phone losing power needs. NORMAL would save
-// one sync per write but may drop the last writes on power loss; writes are rare (a few per level), so the
-// sync is cheap where it matters.
+// A write that fails (another program holds the file, a missing -shm) is kept in memory, stays readable and is
+// retried; the player is told once through the notice handler, and `unsavedCount` says what is still missing.
+// A store file deleted or replaced while the game runs is noticed at the next write and written anew.
+//
+// One process writes at a time: a writer holds an advisory lock on "<file>.lock" while the store is open.
+// A reader takes no lock and may inspect the store while the game runs; its reads go to the file.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -74,11 +80,17 @@ public:
     void setString(std::string_view key, std::string_view value) override;
     bool hasKey(std::string_view key) override;
     void deleteKey(std::string_view key) override;
+    void update() override;
+    void sync() override;
+    size_t unsavedCount() const override { return pending_.size(); }
 
     /// The value under `key`, or nothing when the key is absent (or the read failed: see `lastError`).
     std::optional<PrefValue> find(std::string_view key);
     /// Every key with its value, sorted by key in byte order.
     std::vector<Entry> entries();
+
+    /// Tries the unsaved writes again now (update() waits a little between tries).
+    bool retryNow();
 
     /// The failure of the most recent operation (already logged); empty when it succeeded.
     const std::string& lastError() const { return lastError_; }
@@ -87,9 +99,21 @@ public:
 
 private:
     struct Statements;
+    class Syncer;
     SqlitePrefStore(std::filesystem::path file, sqlite3* db, bool readOnly, FileLock lock);
 
-    void write(std::string_view key);
+    // Writer: the value (or deletion) of `key` is already in values_; stores it with whatever else is pending.
+    void stage(std::string_view key);
+    bool commitPending();
+    int writePending();
+    void recordWriteFailure(std::string why);
+    // A file deleted or replaced under us: a new file at the path with every value.
+    bool hasMoved();
+    bool recreate();
+    bool attach(sqlite3* db);
+    void detach();
+    std::optional<PrefValue> readFile(std::string_view key);
+    std::vector<Entry> readAll();
     bool refuseWhenReadOnly(std::string_view what, std::string_view key);
     void fail(std::string message);
 
@@ -97,6 +121,13 @@ private:
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
     std::unique_ptr<Statements> statements_;
+    std::unique_ptr<Syncer> syncer_;
+    // A writer's whole store, and the keys whose latest value or deletion is not in the file yet.
+    std::map<std::string, PrefValue, std::less<>> values_;
+    std::set<std::string, std::less<>> pending_;
+    // Set while writes fail: the player was told, and when to try again.
+    bool failing_ = false;
+    std::chrono::steady_clock::time_point nextRetry_{};
     // The destructor closes the connection before members go, so the lock is dropped only once it is closed.
     FileLock lock_;
     std::string lastError_;
