@@ -166,8 +166,12 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         HallTrace::instance().onUpgrade = [self](int32_t index, int32_t level) {
             self->trace("upgrade " + std::to_string(index) + " " + std::to_string(level));
         };
-        GameData::instance().GameState.setChangeHook(
-            [self](EmployeeState, EmployeeState now) { self->trace(std::string("state ") + employeeStateName(now)); });
+        // Attached when the start-up creates the game state: creating it here would read the store before the
+        // SDKs are set up, and the trace would change the order it shows.
+        GameData::whenCreated([self](GameData& data) {
+            data.GameState.setChangeHook(
+                [self](EmployeeState, EmployeeState now) { self->trace(std::string("state ") + employeeStateName(now)); });
+        });
     }
     return out;
 }

@@ -226,7 +226,9 @@ std::vector<fp::GameObject*> wayOnButtons(UICtr& ui, bool win) {
         return {hud::childAt(ui.resultView, hud::result_view::nextButton),
                 hud::childAt(ui.resultViewNew, hud::result_view_new::nextButton),
                 hud::childAt(ui.successViewTask, hud::success_view_task::nextButton)};
+    // The defeat view shows its own restart button, or the revive panel with one of its own.
     return {hud::childAt(ui.failView, hud::fail_view::restartButton),
+            hud::childAt(ui.failView, hud::fail_view::reviveRestartButton),
             hud::childAt(ui.failedViewTask, hud::failed_view_task::restartButton)};
 }
 

@@ -247,6 +247,8 @@ public:
 private:
     bool isPlaying() const;
     bool isDailyMission() const;
+    /// Fires a sniper or launcher shot, which locks the aim until the rig releases it.
+    void shootLockingAim(GunShoot& rig);
     // The steps of GameInit.
     /// The scene's unit container (tag "npcNode"), also the first guess of NpcParentNode.
     fp::GameObject* findUnitContainer();

@@ -110,7 +110,7 @@ void FireCtr::onFingerUp() {
         } else if (rig) {
             canPlaneMove = false;
             playShootAudio(true, AudioClipsSource::kSniperShot);
-            rig->Shoot();
+            shootLockingAim(*rig);
         }
         break;
     case 3:
@@ -121,7 +121,7 @@ void FireCtr::onFingerUp() {
             canMissileFire = false;
             startCoroutine(missileFireClock());
             playShootAudio(true, AudioClipsSource::kMissileLaunch);
-            rig->Shoot();
+            shootLockingAim(*rig);
         }
         break;
     case 4:
@@ -199,6 +199,14 @@ void FireCtr::fixCamera() {
 
 void FireCtr::RotatoTo(fp::GameObject& target, fp::Vec3 rot, float times, float delayTime) {
     fp::tweenLocalRotate(target.transform(), rot, times).setDelay(delayTime).setEase(fp::Ease::Linear);
+}
+
+void FireCtr::shootLockingAim(GunShoot& rig) {
+    // The rig releases the aim when its shot lands; a shot that spawns nothing (a missing template) never lands,
+    // so the aim is released here or it would stay locked for the rest of the battle.
+    const int32_t before = shootTimes;
+    rig.Shoot();
+    if (shootTimes == before) canPlaneMove = true;
 }
 
 }  // namespace firepost

@@ -11,7 +11,10 @@
 namespace firepost {
 
 fp::Vec3 hudPointOf(const fp::GameObject* anchor, const FireCtr* post) {
-    const fp::Camera* camera = fp::Camera::main();
+    return hudPointOf(anchor, post, fp::Camera::main());
+}
+
+fp::Vec3 hudPointOf(const fp::GameObject* anchor, const FireCtr* post, const fp::Camera* camera) {
     const UICtr* hud = post ? post->UI_2d.get() : nullptr;
     fp::Canvas* canvas = hud ? fp::ui_layout::rootCanvasOf(hud->gameObject()) : nullptr;
     if (!anchor || !camera || !canvas) return fp::Vec3(0, 0, 0);

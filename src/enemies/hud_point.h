@@ -4,6 +4,7 @@
 #include "platform/core/math.h"
 
 namespace fp {
+class Camera;
 class GameObject;
 }
 
@@ -14,5 +15,7 @@ class FireCtr;
 /// Canvas position of `anchor` (x, y in canvas units from the centre, z the depth in front of the main camera)
 /// on the HUD of `post`; (0, 0, 0) when the anchor, the main camera or the HUD's canvas is missing.
 fp::Vec3 hudPointOf(const fp::GameObject* anchor, const FireCtr* post);
+/// The same through `camera` (one the caller found once), (0, 0, 0) without it.
+fp::Vec3 hudPointOf(const fp::GameObject* anchor, const FireCtr* post, const fp::Camera* camera);
 
 }  // namespace firepost

@@ -432,7 +432,10 @@ void NpcCtr::createBar() {
                      "' needs images at bar children 0 (trailing fill) and 1 (main fill)");
 }
 
-fp::Vec3 NpcCtr::getUIPos() const { return hudPointOf(targetNode.get(), driver()); }
+fp::Vec3 NpcCtr::getUIPos() const {
+    if (!barCamera_) barCamera_ = fp::Camera::main();
+    return hudPointOf(targetNode.get(), driver(), barCamera_.get());
+}
 
 void NpcCtr::placeBar() {
     fp::GameObject* bar = bloodUI.get();

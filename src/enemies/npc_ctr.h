@@ -28,6 +28,7 @@
 #include "platform/animation/renderers.h"
 
 namespace fp {
+class Camera;
 class Image;
 }
 
@@ -283,6 +284,8 @@ private:
     void playOn(fp::Animator* animator, std::string_view state) const;
 
     fp::Ref<fp::Image> mainFill_, trailFill_;
+    // The camera the bar is placed for: looked up once, and again only once it is gone.
+    mutable fp::Ref<fp::Camera> barCamera_;
     // Set while a death routine runs, so a hit arriving from inside the kill report counts nothing.
     bool dying_ = false;
     // One message per unit for a missing burst row, not one per shot.

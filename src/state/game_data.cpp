@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <memory>
 
 #include "platform/base/log.h"
@@ -17,6 +18,7 @@ namespace {
 
 struct GameDataSlot {
     std::unique_ptr<GameData> data;
+    std::function<void(GameData&)> whenCreated;
 };
 
 fp::PrefStore& prefs() { return fp::Runtime::current().prefs(); }
@@ -103,7 +105,16 @@ void GameData::Register() {
     if (slot.data) return;
     // Stored before reading, so an access from inside the read finds the object instead of making another.
     slot.data = std::make_unique<GameData>();
+    if (slot.whenCreated) slot.whenCreated(*slot.data);
     slot.data->initGameData();
+}
+
+bool GameData::exists() { return fp::Runtime::current().process<GameDataSlot>().data != nullptr; }
+
+void GameData::whenCreated(std::function<void(GameData&)> hook) {
+    auto& slot = fp::Runtime::current().process<GameDataSlot>();
+    if (slot.data) hook(*slot.data);
+    else slot.whenCreated = std::move(hook);
 }
 
 std::string GameData::droneKey(std::string_view sceneName) { return "Drone" + std::string(sceneName); }

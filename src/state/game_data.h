@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "state/buff_info.h"
 #include "state/employee_state.h"
 
 namespace fp {
@@ -16,9 +18,8 @@ class NativeDebugPlugin;
 
 namespace firepost {
 
-// Records owned by later parts of the game, which name them `BuffChooseView::buffInfo` and
-// `NpcDate::npcInfo`; GameData only holds references to them.
-struct buffInfo;
+// A record owned by a later part of the game, which names it `NpcDate::npcInfo`; GameData only holds
+// references to it.
 struct npcInfo;
 
 class GameData {
@@ -27,6 +28,11 @@ public:
     static GameData& instance();
     /// Creates the single object and reads the store, unless it exists already.
     static void Register();
+    /// True once the single object was created.
+    static bool exists();
+    /// Calls `hook` with the single object once it exists (at once if it does), before it reads the store, so an
+    /// observer can attach without creating it early.
+    static void whenCreated(std::function<void(GameData&)> hook);
 
     /// Reads every stored key and rolls the daily mission.
     void initGameData();
@@ -92,8 +98,8 @@ public:
     int32_t inLvAddDamageNum = 0;
     int32_t inLvAddBulletNum = 0;
     int32_t inLvBulletEffect = 0;
-    buffInfo* buffHave1 = nullptr;
-    buffInfo* buffHave2 = nullptr;
+    HeldBuff buffHave1;  // copies of the bonuses bought for the next battle
+    HeldBuff buffHave2;
     int32_t curLvInGame = 0;
     bool canShowTreasureChest = false;
     std::string mNpcList;                // "NpcList"

@@ -44,7 +44,8 @@ public:
 
     /// The unit list of `NumFormat`, smallest unit first.
     static const std::vector<Format>& numberUnits();
-    /// Abbreviated number: 9999 "9999", 12345 "12.3K", 12250 "12.2K" (ties to even), 2500000 "2.5M".
+    /// Abbreviated number: 9999 "9999", 12345 "12.3K", 12250 "12.2K" (ties to even), 2500000 "2500K" (a unit
+    /// starts at ten times its value: M at ten million), 25000000 "25M".
     /// `len` decimals, 0..15; outside that range logs an error and returns no text.
     static std::optional<std::string> NumFormat(int32_t num, int32_t len);
     /// Plain decimal for values above 9, else at least two digits: "07", "00".

@@ -148,9 +148,11 @@ void BreadcrumbsHandler::awake() {
     lowMemorySubscription_ = rt.subscribeLowMemory([self] {
         if (auto* h = self.get()) h->AddBreadCrumb("OnLowMemory!!!");
     });
-    logSubscription_ = rt.log().subscribe([self](fp::LogLevel level, std::string_view message) {
-        if (auto* h = self.get()) h->HandleException(message, "", level);
-    });
+    // The engine keeps no stack of the game's calls; the place the message was logged stands in for the trace.
+    logSubscription_ = rt.log().subscribe(
+        fp::Log::PlacedSubscriber([self](fp::LogLevel level, std::string_view message, const std::source_location& where) {
+            if (auto* h = self.get()) h->HandleException(message, "at " + fp::placeText(where), level);
+        }));
     subscribed_ = true;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/content/scene_manager.h"
 #include "platform/ui/ui_image.h"
 #include "platform/core/world.h"
+#include "state/game_data.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -71,6 +72,24 @@ TEST(Startup, EveryStartRaisesTheSessionNumber) {
     startGame(dir, 5);
     startGame(dir, 5);
     EXPECT_EQ(storedInt(dir, "SESSION_NUMBER"), 3);
+}
+
+// The start-up sets the SDKs up before it creates the game state; tracing the battle state must not create the
+// state earlier, yet it still sees every change.
+TEST(Startup, TheTraceLeavesTheStartUpOrderAlone) {
+    fp::test::TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.trace = true;
+    o.dataDir = dir.path();
+    auto created = GameApp::create(o);
+    ASSERT_TRUE(created.app) << created.error;
+    EXPECT_FALSE(firepost::GameData::exists());
+    std::vector<std::string> trace;
+    created.app->setTraceSink([&](const std::string& line) { trace.push_back(line); });
+    for (int i = 0; i < 600; ++i) created.app->runFrame();
+    EXPECT_TRUE(firepost::GameData::exists());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "state Playing"), trace.end()) << testing::PrintToString(trace);
 }
 
 TEST(Startup, TheProgressBarFollowsTheLoad) {

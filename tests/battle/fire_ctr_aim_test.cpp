@@ -75,9 +75,10 @@ TEST_F(FireCtrAimTest, RigEasesTowardTheTargetAndStopsWithinATenthOfADegree) {
     startBattle();
     fire_->x = 20;
     fire_->x1 = 0;
+    fire_->TimeKey_Move = 2.6f;
     runtime_.runFrame();
-    const float expected = 20 * static_cast<float>(runtime_.clock().deltaTime()) * fire_->TimeKey_Move;
-    EXPECT_NEAR(fire_->x1, expected, 1e-4);
+    // A 1/60 s frame closes 2.6 / 60 of the 20 degrees to go.
+    EXPECT_NEAR(fire_->x1, 0.86667f, 1e-4);
     EXPECT_NEAR(rig_->transform().localEulerAngles().y, fire_->x1, 1e-3);
     fire_->x1 = 19.95f;
     runtime_.runFrame();
@@ -123,7 +124,9 @@ TEST_F(FireCtrAimTest, SniperZoomsOnPressAndFiresOnRelease) {
     EXPECT_TRUE(fire_->isInvoking("showReleaseView"));
     release();
     EXPECT_FALSE(fire_->isInvoking("showReleaseView"));
-    EXPECT_FALSE(fire_->canPlaneMove);  // the shot locks the post until the rig releases it
+    // This rig has no projectile to spawn, so the aim stays free; a shot that flies locks the post until the rig
+    // releases it (the rig's own tests).
+    EXPECT_TRUE(fire_->canPlaneMove);
 }
 
 TEST_F(FireCtrAimTest, SniperReleaseWhileTheLastShotIsFollowedZoomsOutWithoutFiring) {
@@ -153,6 +156,27 @@ TEST_F(FireCtrAimTest, LauncherFiresOncePerReloadTime) {
     runtime_.runFor(configs_->missileFireTime + 0.05);
     EXPECT_TRUE(fire_->canMissileFire);
 }
+
+// A sniper or launcher shot locks the aim until the rig releases it when the shot lands; a shot that spawns
+// nothing never lands, so it must not lock the aim for the rest of the battle.
+class ShotThatSpawnsNothing : public BattleFixture, public ::testing::WithParamInterface<int32_t> {};
+
+TEST_P(ShotThatSpawnsNothing, LeavesTheAimFree) {
+    gd().curLevelNum = GetParam();
+    loopVariants();
+    startBattle();
+    ASSERT_TRUE(rigShoot_->bulletPrefab.empty());  // the rig has no projectile to spawn
+    press();
+    release();
+    EXPECT_EQ(fire_->shootTimes, 0);
+    EXPECT_TRUE(fire_->canPlaneMove);
+    // The next drag aims again.
+    press();
+    drag(10, 0);
+    EXPECT_FLOAT_EQ(fire_->x, fire_->xSpeed * 0.02f);
+}
+
+INSTANTIATE_TEST_SUITE_P(SniperAndLauncher, ShotThatSpawnsNothing, ::testing::Values(8, 11));
 
 struct TipCase {
     const char* what;

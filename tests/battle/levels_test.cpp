@@ -3,18 +3,28 @@
 // bot playing each one from the approach to the win.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "battle/fire_ctr.h"
 #include "battle/shipped_content.h"
 #include "battle_ui/ui_ctr.h"
 #include "enemies/npc_ctr.h"
 #include "level_bot.h"
-#include "platform/physics/collider.h"
 #include "platform/animation/path.h"
+#include "platform/audio/audio.h"
+#include "platform/physics/collider.h"
+#include "ui_common/audio_clips_source.h"
+#include "ui_common/audio_manager.h"
 #include "ui_common/typewriter_effect.h"
 
 namespace firepost::testing {
@@ -135,6 +145,57 @@ TEST_P(LevelsTest, TheBotWinsWithHealthToSpare) {
     }
     EXPECT_TRUE(problems.empty()) << problemText();
 }
+
+// Every shipped scene with a firing post, read from the content folder, so a new level is covered as it lands.
+std::vector<std::string> postScenes() {
+    std::vector<std::string> out;
+    const std::filesystem::path folder = std::filesystem::path(FIREPOST_SOURCE_DIR) / "content" / "scenes";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find("\"FiringPost\"") == std::string::npos) continue;
+        // Scenes load by their own name, which a file may give ("DAILY MISSION #1" in daily1.json).
+        const nlohmann::json scene = nlohmann::json::parse(text, nullptr, false);
+        out.push_back(scene.is_object() && scene.contains("name") ? scene["name"].get<std::string>()
+                                                                   : entry.path().stem().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class ApproachSound : public ShippedContent, public ::testing::WithParamInterface<std::string> {};
+
+// The post plays the approach sound from its start; the one-shot player must be registered by then.
+TEST_P(ApproachSound, PlaysOnTheOneShotPlayerAtTheApproachSpeed) {
+    const bool first = GetParam() == "lv0";
+    GameData::instance().curLevelNum = first ? 1 : 2;
+    load(GetParam());
+    rt->runFrame();
+    rt->runFrame();
+    const fp::AudioClip* approach = AudioClipsSource::sharedClip(AudioClipsSource::kApproach);
+    ASSERT_NE(approach, nullptr) << "the scene's sound table has no approach clip";
+    const AudioManager* player = AudioManager::instance();
+    ASSERT_NE(player, nullptr) << "no one-shot player was registered when the post started";
+    // The first level's approach runs at 1.5, later ones faster; the sound keeps pace.
+    const float speed = first ? 1.5f : DefaultData::approachAniMult;
+    int plays = 0;
+    for (const fp::AudioRecord& r : rt->system<fp::AudioSystem>().recording()->starts()) {
+        if (r.clip != approach->name) continue;
+        ++plays;
+        EXPECT_EQ(r.source, player->gameObject().name());
+        EXPECT_EQ(r.currentPitch, speed);
+    }
+    EXPECT_EQ(plays, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShippedLevels, ApproachSound, ::testing::ValuesIn(postScenes()),
+                         [](const ::testing::TestParamInfo<std::string>& i) {
+                             std::string n = i.param;
+                             for (char& ch : n)
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             return n;
+                         });
 
 class FirstLevelTest : public ShippedContent {};
 

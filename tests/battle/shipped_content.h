@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,8 @@ protected:
     FireCtr& post() {
         fp::GameObject* o = rt->world().findWithTag("Player");
         FireCtr* c = o ? o->getComponent<FireCtr>() : nullptr;
-        EXPECT_NE(c, nullptr) << "no FireCtr tagged \"Player\"";
+        // Fatal: the test cannot go on without a post, and returning would hand it a null reference.
+        if (!c) throw std::runtime_error("no FireCtr on an object tagged \"Player\"");
         return *c;
     }
     fp::GameObject* find(const std::string& path) { return rt->world().find(path); }

@@ -163,7 +163,8 @@ TEST_P(HudReviveTest, TheReviveButtonAsksForAVideo) {
     EXPECT_EQ(gd().GameState, c.revived ? EmployeeState::Playing : EmployeeState::Death);
     EXPECT_EQ(shown(hud_->failView.get()), !c.revived);
     EXPECT_EQ(shown(hud_->gameView.get()), c.revived);
-    EXPECT_TRUE(shown(at(hud_->failView, hud::fail_view::reviveNotice)) || c.revived);  // the notice comes back unless revived
+    // The notice comes back unless the post is revived, which closes the view with the notice still away.
+    EXPECT_EQ(shown(at(hud_->failView, hud::fail_view::reviveNotice)), !c.revived);
     if (c.revived) {
         EXPECT_EQ(hud_->bulletNum, 12);
         EXPECT_EQ(hud_->bulletTotal, 12);
@@ -433,15 +434,16 @@ TEST_F(HudResultTest, DailyMissionWinListsTheKindsKilled) {
     gd().isShowDebug = false;
     gd().mDayIndex = 2;
     fire_->killInfos = {{"SOLDIER", 3, 300}, {"WARSHIP", 0, 0}, {"FIGHTER", 1, 200}};
+    // The third mission has no fixed reward, so it pays the kills' money.
+    fire_->curLvGoldReward = 500;
     const int32_t money = gd().myMoneyNum;
     end(EmployeeState::Ending);
     EXPECT_TRUE(shown(hud_->successViewTask.get()));
     EXPECT_FALSE(shown(hud_->resultViewNew.get()));
     EXPECT_TRUE(gd().isTaskOver);
     EXPECT_EQ(prefs_->getInt(GameData::droneKey(DefaultData::TaskConfigs[2].SceneName), 0), 2);
-    const int32_t reward = fire_->getCurLvRewardMoney();
-    EXPECT_EQ(gd().myMoneyNum, money + reward);
-    EXPECT_EQ(textAt(at(hud_->successViewTask, hud::success_view_task::moneyText)), std::to_string(reward));
+    EXPECT_EQ(gd().myMoneyNum, money + 500);
+    EXPECT_EQ(textAt(at(hud_->successViewTask, hud::success_view_task::moneyText)), "500");
     EXPECT_EQ(hud_->multipleAni.get(), at(hud_->successViewTask, hud::success_view_task::multiplier)->getComponent<fp::Animator>());
     struct Row {
         bool shown;

@@ -2,6 +2,7 @@
 // bonus icons and the missile button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ TEST_F(HudTest, TheTemplateHoldsEveryElementTheHudUses) {
     EXPECT_EQ(fillAt(hud_->FireProgress.get() ? &hud_->FireProgress->gameObject() : nullptr), 1.0f);
     // Whatever takes a touch keeps it off the battlefield.
     std::vector<fp::GameObject*> pending = {hudObject_};
+    std::vector<fp::GameObject*> touchable;
     while (!pending.empty()) {
         fp::GameObject* o = pending.back();
         pending.pop_back();
@@ -94,8 +96,15 @@ TEST_F(HudTest, TheTemplateHoldsEveryElementTheHudUses) {
         const fp::Image* image = o->getComponent<fp::Image>();
         if (image && image->raycastTarget()) {
             EXPECT_EQ(o->tag(), "UI") << fp::hierarchyPath(*o);
+            touchable.push_back(o);
         }
     }
+    // The walk reached the buttons a player presses.
+    for (fp::GameObject* button : {at(hud_->gameView, hud::game_view::missileButton),
+                                   at(hud_->resultViewNew, hud::result_view_new::nextButton),
+                                   at(hud_->failView, hud::fail_view::restartButton)})
+        EXPECT_NE(std::find(touchable.begin(), touchable.end(), button), touchable.end())
+            << (button ? fp::hierarchyPath(*button) : std::string("a missing button"));
     // The guide arrows come from the HUD's template and go under its arrow node.
     EXPECT_NE(fire_->guideArrowDisplay(), nullptr);
     EXPECT_NE(hud_->guideArrowPrefab(), nullptr);

@@ -121,6 +121,19 @@ TEST_F(Units, TheHealthBarSitsOverTheTargetNodeInCanvasUnitsWithItsBadgeGroup) {
     EXPECT_NEAR(fp::distance(badges, placed), 0.0f, 1e-4f);
 }
 
+// The bar keeps to the camera it found first: a main camera looked up by tag every frame would cost each unit a
+// search, and would lose the bar when the tag moves.
+TEST_F(Units, TheHealthBarFindsItsCameraOnce) {
+    NpcCtr& right = unit(NpcCtr::kSoldier, fp::Vec3(10, 0, 50), nullptr, "Right");
+    activate(right);
+    frame();
+    const fp::Vec3 placed = bar(right)->transform().localPosition();
+    ASSERT_GT(placed.x, 0.0f);
+    rt->world().findWithTag("MainCamera")->setTag("Untagged");
+    frame();
+    EXPECT_EQ(bar(right)->transform().localPosition(), placed);
+}
+
 TEST_F(Units, WalkingSoldiersStopAtTheirStopPointToIdleOrToStrikeBack) {
     struct Case {
         int32_t mode;

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/runtime.h"
+#include "support/open_files.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -377,8 +378,10 @@ TEST_F(SqlitePrefStoreTest, SecondWriterIsRefusedWhileReadersMayOpen) {
 
 TEST_F(SqlitePrefStoreTest, SecondWriterWaitsUntilTheFirstCloses) {
     auto writer = openStore();
-    std::thread closer([&writer] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The writer lets go once the second one is waiting: it has the lock file open beside the first one's.
+    const std::filesystem::path lock = SqlitePrefStore::lockFileFor(file_);
+    std::thread closer([&writer, &lock] {
+        EXPECT_TRUE(fp::test::waitUntil([&] { return fp::test::openDescriptorCount(lock) >= 2; }));
         writer->setInt("k", 1);
         writer.reset();
     });

@@ -55,7 +55,10 @@ TEST(AnalyticsSink, LinesCarryNamesKeysAndTypesUnchanged) {
         std::string line, expected;
     };
     std::string event = "levelStart", progression = "7";
+    const fp::SdkEventFlags timedOnly{true, false};
     const std::vector<Case> cases = {
+        {fp::sdkLogLine("ads", "logEvent", &event, &params, &timedOnly),
+         R"({"sdk":"ads","call":"logEvent","name":"levelStart","params":{"level":3,"ratio":0.1,"weapon":"Gatling"},"timed":true,"internal":false})"},
         {fp::sdkLogLine("ads", "logEvent", &event, &params),
          R"({"sdk":"ads","call":"logEvent","name":"levelStart","params":{"level":3,"ratio":0.1,"weapon":"Gatling"}})"},
         {fp::sdkLogLine("ads", "showBanner", nullptr, nullptr), R"({"sdk":"ads","call":"showBanner","params":{}})"},
@@ -75,7 +78,7 @@ TEST(AnalyticsSink, WritesEveryCallAndForwardsIt) {
     rec->rewardedReady = true;
     fp::LoggingAdsSdk ads(std::move(inner), file);
     fp::LoggingAnalyticsSdk analytics(std::make_unique<fp::NullAnalyticsSdk>(), file);
-    ads.logEvent("doNextClick", fp::SdkParams{{"level", int32_t{2}}}, false, false);
+    ads.logEvent("doNextClick", fp::SdkParams{{"level", int32_t{2}}}, false, true);
     bool watched = false;
     EXPECT_TRUE(ads.isRewardedVideoReady());
     ads.showRewardedVideo("revive", [&](bool w) { watched = w; });
@@ -89,7 +92,8 @@ TEST(AnalyticsSink, WritesEveryCallAndForwardsIt) {
     std::vector<std::string> lines;
     for (std::string l; std::getline(in, l);) lines.push_back(l);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[0], R"({"sdk":"ads","call":"logEvent","name":"doNextClick","params":{"level":2}})");
+    EXPECT_EQ(lines[0],
+              R"({"sdk":"ads","call":"logEvent","name":"doNextClick","params":{"level":2},"timed":false,"internal":true})");
     EXPECT_EQ(lines[1], R"({"sdk":"ads","call":"showRewardedVideo","name":"revive","params":{}})");
     EXPECT_EQ(lines[2], R"({"sdk":"analytics","call":"progressionEvent","name":"2","params":{"status":"Complete"}})");
     EXPECT_EQ(lines[3], R"({"sdk":"analytics","call":"designEvent","name":"weapon:1","params":{"value":1.0}})");

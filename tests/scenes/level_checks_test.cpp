@@ -81,7 +81,7 @@ const Mistake kMistakes[] = {
          unitFields(s, 0)["isTaskTarget"] = false;
          unitFields(s, 1)["isTaskTarget"] = false;
      },
-     {"scenes/lv1-2.json at /objects/2 (npcNode): wave 1 has 3 task target(s) the post can hit, its quota is 4"}},
+     {"scenes/lv1-2.json at /objects/4 (npcNode): wave 1 has 3 task target(s) the post can hit, its quota is 4"}},
     {"HostagesAreNoTargets",
      [](json& s) {
          unitFields(s, 0)["curNpcType"] = 8;
@@ -90,7 +90,7 @@ const Mistake kMistakes[] = {
      {"wave 1 has 3 task target(s)"}},
     {"OutsideTheAimLimits",
      [](json& s) { unit(s, 0)["position"] = json::array({-40, 0, 38}); },
-     {"at /objects/2/children/0 (npcNode/Soldier (1)): wave 1: 'Soldier (1)' is outside the aim limits",
+     {"at /objects/4/children/0 (npcNode/Soldier (1)): wave 1: 'Soldier (1)' is outside the aim limits",
       "the limits are yaw -25.0 to 25.0, pitch -5.0 to 25.0"}},
     {"BelowTheAimLimits",
      [](json& s) { unit(s, 2)["position"] = json::array({2, 0, 8}); },

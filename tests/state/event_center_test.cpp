@@ -12,25 +12,30 @@
 namespace firepost {
 namespace {
 
-std::vector<std::string>* g_calls = nullptr;
+// Where the calls are written: a free function has no object to carry it, so it finds it through the test's
+// runtime rather than through a global.
+struct CallSink {
+    std::vector<std::string>* calls = nullptr;
+};
+
+void note(std::string line) { fp::Runtime::current().process<CallSink>().calls->push_back(std::move(line)); }
 
 void freeHandler(fp::GameObject*, int32_t p1, int32_t p2) {
-    g_calls->push_back("free " + std::to_string(p1) + "," + std::to_string(p2));
+    note("free " + std::to_string(p1) + "," + std::to_string(p2));
 }
 
 struct Item : fp::Component {
     static constexpr std::string_view kTypeName = "EventTestItem";
     std::string name;
     void refresh(fp::GameObject* obj, int32_t p1, int32_t) {
-        g_calls->push_back(name + ".refresh " + std::to_string(p1) + (obj ? " obj" : ""));
+        note(name + ".refresh " + std::to_string(p1) + (obj ? " obj" : ""));
     }
-    void other(fp::GameObject*, int32_t, int32_t) { g_calls->push_back(name + ".other"); }
+    void other(fp::GameObject*, int32_t, int32_t) { note(name + ".other"); }
 };
 
 class EventCenterTest : public ::testing::Test {
 protected:
-    EventCenterTest() { g_calls = &calls; }
-    ~EventCenterTest() override { g_calls = nullptr; }
+    EventCenterTest() { runtime.process<CallSink>().calls = &calls; }
 
     static Item& makeItem(fp::Runtime& rt, const char* name) {
         auto* item = rt.world().createObject(name)->addComponent<Item>();
@@ -38,8 +43,8 @@ protected:
         return *item;
     }
 
+    std::vector<std::string> calls;  // before the runtime, which may still deliver while it ends
     fp::Runtime runtime;
-    std::vector<std::string> calls;
     EventCenter& bus = EventCenter::GetInstance();
     Item& a = makeItem(runtime, "a");
     Item& b = makeItem(runtime, "b");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "state/default_data.h"
@@ -48,6 +49,21 @@ TEST_F(GameDataTest, FreshInstallHasTheDefaultsAndStoresTheDayRoll) {
 }
 
 // Every stored int lands in its own field: a distinct value per key catches a key read into the wrong field.
+// The offer that sold a bonus goes with the hall; the battle after it still reads the bonus.
+TEST_F(GameDataTest, ABoughtBonusOutlivesTheOfferThatSoldIt) {
+    GameData& gd = GameData::instance();
+    auto offer = std::make_unique<buffInfo>(buffInfo{"Damage", {}, 100, buffInfo::kExtraDamage, 25, true, "dmg"});
+    gd.buffHave1 = offer.get();
+    offer.reset();
+    ASSERT_NE(gd.buffHave1, nullptr);
+    EXPECT_EQ(gd.buffHave1->mIndex, buffInfo::kExtraDamage);
+    EXPECT_EQ(gd.buffHave1->damageNum, 25);
+    EXPECT_EQ(gd.buffHave1->shopItem, "dmg");
+    EXPECT_EQ(gd.buffHave2, nullptr);
+    gd.buffHave1 = nullptr;
+    EXPECT_EQ(gd.buffHave1, nullptr);
+}
+
 TEST_F(GameDataTest, EachStoredIntKeyFeedsItsField) {
     struct Case {
         const char* key;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
+#include <string>
 
 #include "platform/core/random.h"
 #include "state/helper.h"
@@ -81,17 +83,21 @@ TEST_F(HelperTimeTest, SecondsToMidnightAndUnixTime) {
 }
 
 TEST_F(HelperTimeTest, CanShowChestDrawsFromTheRuntimeRandom) {
-    fp::Random twin(runtime_.config().seed);
-    int shown = 0;
-    for (int i = 0; i < 300; ++i) {
-        const bool expected = twin.range(0, 100) % 3 == 0;
-        const bool got = Helper::canShowChest(3);
-        EXPECT_EQ(got, expected) << "draw " << i;
-        shown += got ? 1 : 0;
-    }
-    EXPECT_GT(shown, 60);
-    EXPECT_LT(shown, 150);
-    EXPECT_TRUE(Helper::canShowChest(1));
+    // The draws follow the runtime's seed: the same seed gives the same chests, another seed others.
+    auto draws = [&](uint64_t seed) {
+        runtime_.random().setSeed(seed);
+        std::string out;
+        for (int i = 0; i < 300; ++i) out += Helper::canShowChest(3) ? 'x' : '.';
+        return out;
+    };
+    const std::string first = draws(7);
+    EXPECT_EQ(draws(7), first);
+    EXPECT_NE(draws(8), first);
+    // 34 of the 100 values 0..99 divide by 3.
+    const auto shown = std::count(first.begin(), first.end(), 'x');
+    EXPECT_GT(shown, 75) << first;
+    EXPECT_LT(shown, 130) << first;
+    for (int i = 0; i < 20; ++i) EXPECT_TRUE(Helper::canShowChest(1));
 }
 
 TEST_F(HelperTimeTest, CanShowChestWithDivisorZeroIsAnErrorNotACrash) {

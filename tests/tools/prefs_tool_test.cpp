@@ -13,6 +13,7 @@
 
 #include "platform/store/prefs_sqlite.h"
 #include "platform/core/runtime.h"
+#include "support/open_files.h"
 #include "support/temp_dir.h"
 
 extern char** environ;
@@ -59,6 +60,7 @@ public:
             pid_ = -1;
         }
     }
+    pid_t pid() const { return pid_; }
     ~ToolRun() {
         if (pid_ > 0) wait();
     }
@@ -241,7 +243,9 @@ TEST_F(PrefsToolTest, WriteWaitsForTheGameToLetGo) {
     auto game = openGame();
     game->setInt("CurLevel", 9);
     ToolRun tool({"--data-dir", dataDir_.string(), "--wait-ms", "20000", "set", "CurLevel", "12"}, home_.path());
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    // The game lets go once the tool is waiting for the store: it has the lock file open.
+    const std::filesystem::path lock = fp::SqlitePrefStore::lockFileFor(file_);
+    EXPECT_TRUE(fp::test::waitUntil([&] { return fp::test::openDescriptorCount(lock, tool.pid()) >= 1; }));
     game.reset();
     Finished done = tool.wait();
     EXPECT_EQ(done.exitCode, 0) << done.err;

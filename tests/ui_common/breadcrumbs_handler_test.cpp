@@ -75,8 +75,10 @@ TEST(Breadcrumbs, LineFormatAndEventTexts) {
     p.rt.sendLowMemory();
     fp::logWarning("just a warning");
     fp::logInfo("just a message");
-    fp::logError("disk on fire");
-    fp::logException("null reference");
+    const fp::Where errorAt = fp::Where::current();
+    fp::logError("disk on fire", errorAt);
+    const fp::Where exceptionAt = fp::Where::current();
+    fp::logException("null reference", exceptionAt);
     p.rt.sendApplicationQuit();
     const std::string head = "QV_DEBUG:: [S=1][03:07:09.045 PM]: ";
     const std::vector<std::string> expected = {
@@ -90,11 +92,18 @@ TEST(Breadcrumbs, LineFormatAndEventTexts) {
         head + "OnApplicationFocus -> hasFocus = False",
         head + "OnApplicationPause -> pause = True",
         head + "OnLowMemory!!!",
-        head + "HandleException:: Type = Error, Exception = disk on fire, StackTrace = ",
-        head + "HandleException:: Type = Exception, Exception = null reference, StackTrace = ",
+        head + "HandleException:: Type = Error, Exception = disk on fire, StackTrace = at " + fp::placeText(errorAt),
+        head + "HandleException:: Type = Exception, Exception = null reference, StackTrace = at " +
+            fp::placeText(exceptionAt),
         head + "OnApplicationQuit",
     };
     EXPECT_EQ(p.lines, expected);
+    // The place is the logging call, named by its path in the source tree and its line.
+    EXPECT_EQ(fp::placeText(errorAt).rfind("tests/ui_common/breadcrumbs_handler_test.cpp:" +
+                                               std::to_string(errorAt.line()) + " (",
+                                           0),
+              0u)
+        << fp::placeText(errorAt);
     // The same lines reach the file in the data folder.
     std::string file = fp::test::readBytes(dir / "breadcrumbs.log");
     EXPECT_NE(file.find(expected.front() + "\n"), std::string::npos);

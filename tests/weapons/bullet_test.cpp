@@ -58,11 +58,14 @@ TEST_P(ThinTargets, AreHitOnTheirNearFace) {
     EXPECT_EQ(effect.name(), "Impact");
     EXPECT_NEAR(effect.transform().position().x, -c.distance, 1e-3);
     EXPECT_NEAR(effect.transform().position().y, kMuzzleHeight, 1e-3);
-    // The bullet stops on the first hit (a gatling bullet's holder is already gone by now).
-    if (fp::GameObject* alive = bodyRef.get()) {
-        if (auto* b = alive->getComponent<Bullet>()) {
-            EXPECT_FALSE(b->isMoveing);
-        }
+    // The bullet stops on the first hit: a sniper bullet stays where it hit, a gatling bullet goes with its holder.
+    if (std::string(c.bulletTemplate) == "GatlingBullet") {
+        EXPECT_EQ(bodyRef.get(), nullptr);
+    } else {
+        ASSERT_NE(bodyRef.get(), nullptr);
+        const Bullet* b = bodyRef->getComponent<Bullet>();
+        ASSERT_NE(b, nullptr);
+        EXPECT_FALSE(b->isMoveing);
     }
     frames(2);
     if (std::string(c.bulletTemplate) == "GatlingBullet") {

@@ -127,15 +127,15 @@ def scene(level):
         npc_children = [{"name": "Field", "children": [{"name": "Units", "children": units}]}]
     else:
         npc_children = units
-    objects = [config_component(level), firing_post,
+    # The sounds come first: the engine starts in scene order and the post plays the approach sound in its start.
+    objects = [{"template": "BattleSounds"}, {"template": "OneShotPlayer"}, config_component(level), firing_post,
                {"name": "npcNode", "tag": "npcNode", "children": npc_children},
                {"name": "Tracers", "tag": "NpcShootNode"},
                {"name": "Paths", "children": travels + [path(c["anchor"], c["points"], c.get("smooth", True),
                                                              c.get("loop", False)) for c in carts]},
                {"name": "Props", "children": level.get("props", [])},
                {"name": "Scenery", "children": level.get("scenery", [])},
-               {"template": "ArenaBounds"}, {"template": "BattleSounds"}, {"template": "OneShotPlayer"},
-               {"template": "BattleHud", "anchor": "hud"}]
+               {"template": "ArenaBounds"}, {"template": "BattleHud", "anchor": "hud"}]
     return {"name": level["name"], "objects": objects}
 
 
@@ -183,14 +183,13 @@ def loop_scene(place):
         all_paths.append(path("rail", rails[0], smooth=False))
         firing_post["overrides"].append({"path": "CameraRoot", "component": "PathCart",
                                          "fields": {"path": "#rail", "speed": place.get("rail_speed", 4)}})
-    objects = [config_component(base), firing_post,
+    objects = [{"template": "BattleSounds"}, {"template": "OneShotPlayer"}, config_component(base), firing_post,
                {"name": "npcNode", "tag": "npcNode", "children": variants},
                {"name": "Tracers", "tag": "NpcShootNode"},
                {"name": "Paths", "children": all_paths + [path(c["anchor"], c["points"], c.get("smooth", True),
                                                                c.get("loop", False)) for c in carts]},
                {"name": "Scenery", "children": place.get("scenery", [])},
-               {"template": "ArenaBounds"}, {"template": "BattleSounds"}, {"template": "OneShotPlayer"},
-               {"template": "BattleHud", "anchor": "hud"}]
+               {"template": "ArenaBounds"}, {"template": "BattleHud", "anchor": "hud"}]
     return {"name": place["name"], "objects": objects}
 
 

@@ -16,7 +16,23 @@ std::string_view logLevelName(LogLevel level) {
     return "?";
 }
 
-void Log::write(LogLevel level, std::string_view message) {
+std::string placeText(const std::source_location& where) {
+    std::string_view file = where.file_name();
+    // The build's own prefix ("../../") says nothing; the path from the source folder does.
+    for (std::string_view top : {"src/", "app/", "tests/", "tools/", "bench/"}) {
+        const size_t at = file.rfind(top);
+        if (at != std::string_view::npos && (at == 0 || file[at - 1] == '/')) {
+            file.remove_prefix(at);
+            break;
+        }
+    }
+    std::string out(file);
+    out += ":" + std::to_string(where.line());
+    if (*where.function_name()) out += std::string(" (") + where.function_name() + ")";
+    return out;
+}
+
+void Log::write(LogLevel level, std::string_view message, const std::source_location& where) {
     if (level >= threshold_) {
         if (sink_) {
             sink_(level, message);
@@ -29,11 +45,18 @@ void Log::write(LogLevel level, std::string_view message) {
     if (level < LogLevel::Error || delivering_) return;
     delivering_ = true;
     auto snapshot = subscribers_;
-    for (auto& entry : snapshot) entry.fn(level, message);
+    for (auto& entry : snapshot) entry.fn(level, message, where);
     delivering_ = false;
 }
 
 Log::SubscriptionId Log::subscribe(Subscriber subscriber) {
+    return subscribe(PlacedSubscriber(
+        [fn = std::move(subscriber)](LogLevel level, std::string_view message, const std::source_location&) {
+            fn(level, message);
+        }));
+}
+
+Log::SubscriptionId Log::subscribe(PlacedSubscriber subscriber) {
     SubscriptionId id = nextId_++;
     subscribers_.push_back({id, std::move(subscriber)});
     return id;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,11 +18,15 @@ std::string_view logLevelName(LogLevel level);
 class Log {
 public:
     using Subscriber = std::function<void(LogLevel level, std::string_view message)>;
+    /// A subscriber that is also told where the message was logged.
+    using PlacedSubscriber =
+        std::function<void(LogLevel level, std::string_view message, const std::source_location& where)>;
     using SubscriptionId = uint32_t;
 
     /// Writes one line to the sink (stderr by default) when `level` is at or above the threshold, then hands
-    /// errors and exceptions to every subscriber, whatever the threshold.
-    void write(LogLevel level, std::string_view message);
+    /// errors and exceptions to every subscriber, whatever the threshold. `where` is the logging call.
+    void write(LogLevel level, std::string_view message,
+               const std::source_location& where = std::source_location::current());
 
     /// Lines below this level are not written to the sink (subscribers still see errors). Default: Info.
     void setThreshold(LogLevel level) { threshold_ = level; }
@@ -32,13 +37,14 @@ public:
 
     /// Subscribers get error and exception messages only. Returns an id for unsubscribe.
     SubscriptionId subscribe(Subscriber subscriber);
+    SubscriptionId subscribe(PlacedSubscriber subscriber);
     void unsubscribe(SubscriptionId id);
     size_t subscriberCount() const { return subscribers_.size(); }
 
 private:
     struct Entry {
         SubscriptionId id;
-        Subscriber fn;
+        PlacedSubscriber fn;
     };
     LogLevel threshold_ = LogLevel::Info;
     std::function<void(LogLevel, std::string_view)> sink_;
@@ -54,10 +60,19 @@ Log& log();
 /// runtime installs its own log for its lifetime; the log knows nothing of the runtime.
 Log* exchangeCurrentLog(Log* current);
 
-inline void logDebug(std::string_view m) { log().write(LogLevel::Debug, m); }
-inline void logInfo(std::string_view m) { log().write(LogLevel::Info, m); }
-inline void logWarning(std::string_view m) { log().write(LogLevel::Warning, m); }
-inline void logError(std::string_view m) { log().write(LogLevel::Error, m); }
-inline void logException(std::string_view m) { log().write(LogLevel::Exception, m); }
+/// "src/battle/fire_ctr.cpp:120 (void firepost::FireCtr::start())": the place, its path from the source folder.
+std::string placeText(const std::source_location& where);
+
+// Each records the place of its call, which error subscribers receive.
+using Where = std::source_location;
+inline void logDebug(std::string_view m, const Where& w = Where::current()) { log().write(LogLevel::Debug, m, w); }
+inline void logInfo(std::string_view m, const Where& w = Where::current()) { log().write(LogLevel::Info, m, w); }
+inline void logWarning(std::string_view m, const Where& w = Where::current()) {
+    log().write(LogLevel::Warning, m, w);
+}
+inline void logError(std::string_view m, const Where& w = Where::current()) { log().write(LogLevel::Error, m, w); }
+inline void logException(std::string_view m, const Where& w = Where::current()) {
+    log().write(LogLevel::Exception, m, w);
+}
 
 }  // namespace fp

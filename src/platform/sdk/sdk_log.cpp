@@ -27,7 +27,8 @@ ordered_json toJson(const SdkValue& v) {
 
 }  // namespace
 
-std::string sdkLogLine(std::string_view sdk, std::string_view call, const std::string* name, const SdkParams* params) {
+std::string sdkLogLine(std::string_view sdk, std::string_view call, const std::string* name, const SdkParams* params,
+                       const SdkEventFlags* flags) {
     ordered_json line;
     line["sdk"] = std::string(sdk);
     line["call"] = std::string(call);
@@ -36,6 +37,10 @@ std::string sdkLogLine(std::string_view sdk, std::string_view call, const std::s
     if (params)
         for (const auto& e : *params) p[e.key] = toJson(e.value);
     line["params"] = std::move(p);
+    if (flags) {
+        line["timed"] = flags->timed;
+        line["internal"] = flags->internal;
+    }
     return line.dump(-1, ' ', false, nlohmann::detail::error_handler_t::replace);
 }
 
@@ -52,8 +57,9 @@ SdkLogFile::~SdkLogFile() {
     if (file_) std::fclose(file_);
 }
 
-void SdkLogFile::write(std::string_view sdk, std::string_view call, const std::string* name, const SdkParams* params) {
-    std::string line = sdkLogLine(sdk, call, name, params);
+void SdkLogFile::write(std::string_view sdk, std::string_view call, const std::string* name, const SdkParams* params,
+                       const SdkEventFlags* flags) {
+    std::string line = sdkLogLine(sdk, call, name, params, flags);
     line.push_back('\n');
     bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size();
     written = std::fflush(file_) == 0 && written;
@@ -93,7 +99,8 @@ void LoggingAdsSdk::showRewardedVideo(std::string_view placement, RewardCallback
 }
 void LoggingAdsSdk::logEvent(std::string_view eventName, const SdkParams& params, bool isTimed, bool isInternal) {
     std::string name(eventName);
-    record("logEvent", &name, &params);
+    const SdkEventFlags flags{isTimed, isInternal};
+    log_->write("ads", "logEvent", &name, &params, &flags);
     inner_->logEvent(eventName, params, isTimed, isInternal);
 }
 void LoggingAdsSdk::missionStarted(int32_t missionId, const SdkParams& params) {

@@ -16,12 +16,19 @@
 namespace fp {
 
 /// An append-only JSON-lines file; every line is flushed when written so a crash loses nothing.
+/// The two flags of a named event.
+struct SdkEventFlags {
+    bool timed = false;
+    bool internal = false;
+};
+
 class SdkLogFile {
 public:
     /// Opens (truncates) `path`; null with `error` set when it cannot be written.
     static std::shared_ptr<SdkLogFile> open(const std::filesystem::path& path, std::string& error);
     ~SdkLogFile();
-    void write(std::string_view sdk, std::string_view call, const std::string* name, const SdkParams* params);
+    void write(std::string_view sdk, std::string_view call, const std::string* name, const SdkParams* params,
+               const SdkEventFlags* flags = nullptr);
 
 private:
     SdkLogFile(std::FILE* f, std::filesystem::path path) : file_(f), path_(std::move(path)) {}
@@ -30,8 +37,10 @@ private:
     bool failed_ = false;
 };
 
-/// The JSON object of one call, without the line end (shared by the file and by tests).
-std::string sdkLogLine(std::string_view sdk, std::string_view call, const std::string* name, const SdkParams* params);
+/// The JSON object of one call, without the line end (shared by the file and by tests). An event's flags follow
+/// its parameters as "timed" and "internal".
+std::string sdkLogLine(std::string_view sdk, std::string_view call, const std::string* name, const SdkParams* params,
+                       const SdkEventFlags* flags = nullptr);
 
 class LoggingAdsSdk : public AdsSdk {
 public:
