@@ -1,5 +1,7 @@
 #include "platform/os/time_parse.h"
 
+#include <cmath>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -95,6 +97,20 @@ TEST(TimeParse, RejectsMalformedTextNamingWhatIsWrong) {
         std::string named = std::string(1, '"').append(c.text).append("\" is not a time");
         EXPECT_THAT(result.error, HasSubstr(named)) << c.text;
         EXPECT_THAT(result.error, HasSubstr(c.why)) << c.text;
+    }
+}
+
+TEST(WallClockCalendar, TimesFromBadInputGiveAValidDate) {
+    auto clock = fp::makeShiftedWallClock(0);
+    for (double t : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, -1e300}) {
+        SCOPED_TRACE(t);
+        fp::LocalDateTime d = clock->toLocal(t);
+        EXPECT_GE(d.month, 1);
+        EXPECT_LE(d.month, 12);
+        EXPECT_GE(d.day, 1);
+        EXPECT_LE(d.day, 31);
+        EXPECT_GE(d.hour, 0);
+        EXPECT_LE(d.hour, 23);
     }
 }
 

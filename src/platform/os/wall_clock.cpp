@@ -9,6 +9,14 @@ namespace fp {
 
 namespace {
 
+// A time from bad input (not finite, or beyond any calendar use) is clamped before it meets integer arithmetic,
+// which is only defined within range. 1e13 s is about 317 000 years either side of 1970.
+double clampSeconds(double seconds) {
+    constexpr double kLimit = 1e13;
+    if (std::isnan(seconds)) return 0;
+    return std::clamp(seconds, -kLimit, kLimit);
+}
+
 // Days from 1970-01-01 to a civil date (proleptic Gregorian), valid for any year.
 int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
     y -= m <= 2;
@@ -20,11 +28,7 @@ int64_t daysFromCivil(int64_t y, unsigned m, unsigned d) {
 }
 
 LocalDateTime civilFromSeconds(double localSeconds) {
-    // A time from bad input (not finite, or beyond any calendar use) is clamped first: the integer arithmetic
-    // below is only defined within range. 1e13 s is about 317 000 years either side of 1970.
-    constexpr double kLimit = 1e13;
-    if (std::isnan(localSeconds)) localSeconds = 0;
-    localSeconds = std::clamp(localSeconds, -kLimit, kLimit);
+    localSeconds = clampSeconds(localSeconds);
     double whole = std::floor(localSeconds);
     int64_t secs = static_cast<int64_t>(whole);
     int ms = static_cast<int>((localSeconds - whole) * 1000.0);
@@ -51,7 +55,7 @@ LocalDateTime civilFromSeconds(double localSeconds) {
 }
 
 int64_t systemOffsetAt(double unixSeconds) {
-    std::time_t t = static_cast<std::time_t>(std::floor(unixSeconds));
+    std::time_t t = static_cast<std::time_t>(std::floor(clampSeconds(unixSeconds)));
     std::tm local{};
     localtime_r(&t, &local);
     return local.tm_gmtoff;
