@@ -535,10 +535,7 @@ struct Renderer::Impl {
         }
         e.lastUsed = frame;
         useTexture(e.texture, ortho);
-        float left = r.min.x + static_cast<float>(e.picture.offsetX) / pxPerScreen;
-        float top = r.max().y - static_cast<float>(e.picture.offsetY) / pxPerScreen;
-        UiRect shown{Vec2(left, top - static_cast<float>(e.picture.height) / pxPerScreen),
-                     Vec2(static_cast<float>(e.picture.width) / pxPerScreen, static_cast<float>(e.picture.height) / pxPerScreen)};
+        UiRect shown = placeTextPicture(e.picture, r, pxPerScreen);
         rect(shown, Color{1, 1, 1, alpha});
         ++stats.texts;
     }
