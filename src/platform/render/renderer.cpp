@@ -178,6 +178,18 @@ struct GpuMesh {
     bool unlit = false;
 };
 
+// Round shapes are tessellated twice: finely for what is large on screen, coarsely for what is small. Most
+// units are a few dozen pixels tall, and software rendering pays for every vertex.
+constexpr int kFineSegments = 16, kCoarseSegments = 6;
+// Below this radius on screen (canvas pixels) the coarse shape is drawn.
+constexpr float kCoarseBelowPixels = 48;
+
+struct MeshLods {
+    GpuMesh fine, coarse;
+    // Half the diagonal of its bounds: about how far it reaches from its middle.
+    float radius = 0;
+};
+
 struct MeshItem {
     const GpuMesh* mesh;
     Mat4 model;
@@ -213,8 +225,8 @@ struct Renderer::Impl {
           uFog = -1, uUnlit = -1, uTransform = -1, uTexture = -1;
     GLuint flatVao = 0, flatVbo = 0;
     GLuint white = 0, dot = 0;
-    std::unordered_map<std::string, GpuMesh> meshes;
-    GpuMesh placeholder;
+    std::unordered_map<std::string, MeshLods> meshes;
+    MeshLods placeholder;
     std::set<std::string> warned;
     std::unordered_map<const Sprite*, GLuint> pictures;
     // Rounded panels are drawn at the size they are shown, so their corners keep their radius when stretched.
@@ -249,6 +261,10 @@ struct Renderer::Impl {
         glDeleteVertexArrays(1, &m.vao);
         m.vao = 0;
     }
+    static void release(MeshLods& m) {
+        release(m.fine);
+        release(m.coarse);
+    }
 
     void warnOnce(const std::string& key, const std::string& message) {
         if (warned.insert(key).second) logWarning(message);
@@ -278,16 +294,24 @@ struct Renderer::Impl {
         return m;
     }
 
-    const GpuMesh* mesh(const std::string& name) {
-        if (auto it = meshes.find(name); it != meshes.end()) return it->second.vao ? &it->second : &placeholder;
+    MeshLods uploadLods(const MeshData& fine, const MeshData& coarse, bool unlit) {
+        MeshLods m;
+        m.fine = upload(fine, unlit);
+        m.coarse = upload(coarse, unlit);
+        m.radius = 0.5f * glm::length(fine.boundsMax - fine.boundsMin);
+        return m;
+    }
+
+    const MeshLods* mesh(const std::string& name) {
+        if (auto it = meshes.find(name); it != meshes.end()) return it->second.fine.vao ? &it->second : &placeholder;
         std::string why;
         const auto* model = dynamic_cast<const MeshModel*>(content().lookupAsset(MeshModel::kAssetKind, name, why));
         if (!model) {
             warnOnce("mesh:" + name, "Render: no Mesh named '" + name + "' in the catalogues (assets/*.json); drawing a grey box instead");
-            meshes[name] = GpuMesh{};
+            meshes[name] = MeshLods{};
             return &placeholder;
         }
-        return &(meshes[name] = upload(buildMeshData(*model), model->unlit));
+        return &(meshes[name] = uploadLods(buildMeshData(*model, kFineSegments), buildMeshData(*model, kCoarseSegments), model->unlit));
     }
 
     GLuint picture(const Sprite* sprite) {
@@ -362,11 +386,14 @@ struct Renderer::Impl {
             if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
                 if (!r->isActiveAndEnabled() || r->mesh.empty()) continue;
                 MeshItem item;
-                item.mesh = mesh(r->mesh);
+                const MeshLods* lods = mesh(r->mesh);
                 item.model = object.transform().localToWorldMatrix();
                 const Material* m = r->material.get();
                 item.color = m ? m->color : Color{0.7f, 0.7f, 0.7f, 1};
                 item.distance = glm::length(object.transform().position() - cameraPos);
+                float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])), glm::length(Vec3(item.model[2]))});
+                float pixels = lods->radius * scale / (std::max(item.distance, 1e-3f) * pixelWorld);
+                item.mesh = pixels < kCoarseBelowPixels ? &lods->coarse : &lods->fine;
                 if (outline && outline->color.a > 0.01f && outline->width > 0) {
                     item.outline = outline->color;
                     item.outlineWidth = outline->width * pixelWorld * std::max(item.distance, 1.0f);
@@ -653,7 +680,8 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
             dot[static_cast<size_t>(y * 32 + x) * 4 + 3] = static_cast<uint8_t>(std::lround(std::clamp(1 - d, 0.0f, 1.0f) * std::clamp(1 - d, 0.0f, 1.0f) * 255));
         }
     m.dot = uploadTexture(32, 32, dot.data());
-    m.placeholder = m.upload(placeholderMeshData(), false);
+    MeshData box = placeholderMeshData();
+    m.placeholder = m.uploadLods(box, box, false);
     if (glGetError() != GL_NO_ERROR) {
         error = "Render: the OpenGL context refused the renderer's set-up";
         return nullptr;
@@ -684,16 +712,22 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
     Mat4 ortho = glm::ortho(0.0f, screenW, 0.0f, screenH, -1.0f, 1.0f);
     float pxPerScreen = vp.z / screenW;
 
-    // Sky: a gradient from the haze at the horizon to blue overhead (opaque: no blending).
+    // Sky: a gradient from the haze at the horizon to blue overhead (opaque: no blending). With a camera it is
+    // drawn after the opaque meshes at the far plane, so only the pixels they leave open are shaded.
+    auto sky = [&](bool behindMeshes) {
+        glDisable(GL_BLEND);
+        m.useTexture(m.white, ortho);
+        Color haze{kFogColor.x, kFogColor.y, kFogColor.z, 1};
+        const float z = behindMeshes ? -0.9999f : 0.0f;  // the ortho projection turns z = -1 into the far plane
+        m.quad(Vec3(0, 0, z), Vec3(screenW, 0, z), Vec3(screenW, screenH, z), Vec3(0, screenH, z), Vec4(0, 0, 1, 1), haze, haze, kSkyTop, kSkyTop);
+        m.flushFlat(ortho);
+        glEnable(GL_BLEND);
+    };
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    m.flatTexture = m.white;
-    Color haze{kFogColor.x, kFogColor.y, kFogColor.z, 1};
-    m.quad(Vec3(0, 0, 0), Vec3(screenW, 0, 0), Vec3(screenW, screenH, 0), Vec3(0, screenH, 0), Vec4(0, 0, 1, 1), haze, haze, kSkyTop, kSkyTop);
-    m.flushFlat(ortho);
-    glEnable(GL_BLEND);
+    Camera* cam = Camera::main();
+    if (!cam) sky(false);
 
-    if (Camera* cam = Camera::main()) {
+    if (cam) {
         const Transform& ct = cam->transform();
         Vec3 camPos = ct.position();
         Mat4 viewLh = inverse(trs(camPos, ct.rotation(), Vec3(1)));
@@ -737,8 +771,14 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
             ++stats_.outlineDraws;
         }
         glCullFace(GL_BACK);
-        std::sort(transparent.begin(), transparent.end(), [](auto* a, auto* b) { return a->distance > b->distance; });
+        glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LEQUAL);
+        sky(true);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glUseProgram(m.meshProgram);
+        std::sort(transparent.begin(), transparent.end(), [](auto* a, auto* b) { return a->distance > b->distance; });
         for (const MeshItem* item : transparent) {
             m.drawMesh(*item, item->color, 0);
             ++stats_.meshDraws;
