@@ -479,7 +479,11 @@ struct Renderer::Impl {
 
     void drawImage(const Image& image, UiRect r, Color c, const Mat4& ortho, float pxPerScreen) {
         const Sprite* sprite = image.sprite();
-        GLuint tex = !sprite ? white : sprite->file.empty() && sprite->shape == "rounded" ? panel(sprite, r, pxPerScreen) : picture(sprite);
+        // A plain rectangle fills its whole rectangle: its picture's soft border, stretched, would show as a frame.
+        const bool drawn = sprite && sprite->file.empty();
+        GLuint tex = !sprite || (drawn && sprite->shape == "rect") ? white
+                     : drawn && sprite->shape == "rounded"        ? panel(sprite, r, pxPerScreen)
+                                                                  : picture(sprite);
         useTexture(tex, ortho);
         if (image.preserveAspect() && image.sprite() && image.sprite()->height > 0) {
             float aspect = static_cast<float>(image.sprite()->width) / static_cast<float>(image.sprite()->height);
@@ -567,7 +571,9 @@ struct Renderer::Impl {
         ++stats.texts;
     }
 
-    void widgets(GameObject& object, GroupState parent, float canvasScale, float pxPerScreen, const Mat4& ortho, RenderStats& stats) {
+    // `frame` is the object's own layout frame, folded down from the canvas as the tree is walked.
+    void widgets(GameObject& object, const ui_layout::Frame& frame, GroupState parent, float canvasScale, float pxPerScreen,
+                 const Mat4& ortho, RenderStats& stats) {
         if (!object.activeInHierarchy()) return;
         GroupState group = applyGroups(parent, object);
         bool pressed = false;
@@ -575,12 +581,13 @@ struct Renderer::Impl {
             if (auto* b = dynamic_cast<Selectable*>(c); b && b->isPressed()) pressed = true;
         for (Component* c : object.components()) {
             auto* g = dynamic_cast<Graphic*>(c);
-            if (!g || !g->isActiveAndEnabled() || !g->rectTransform()) continue;
+            // Objects without a rectangle of their own stretch over their parent, as layout places them.
+            if (!g || !g->isActiveAndEnabled()) continue;
             Color color = g->color();
             color.a *= group.alpha;
             if (pressed) color = Color{color.r * 0.75f, color.g * 0.75f, color.b * 0.75f, color.a};
             if (color.a < 0.004f) continue;
-            UiRect r = g->rectTransform()->screenRect();
+            UiRect r = frame.screenRect();
             if (auto* image = dynamic_cast<Image*>(g)) {
                 drawImage(*image, r, color, ortho, pxPerScreen);
                 ++stats.widgets;
@@ -592,7 +599,10 @@ struct Renderer::Impl {
                 ++stats.widgets;
             }
         }
-        for (Transform* child : object.transform().children()) widgets(child->gameObject(), group, canvasScale, pxPerScreen, ortho, stats);
+        for (Transform* child : object.transform().children()) {
+            GameObject& c = child->gameObject();
+            if (c.activeSelf()) widgets(c, ui_layout::childFrame(frame, c), group, canvasScale, pxPerScreen, ortho, stats);
+        }
     }
 
     void overlays(const OverlayView& o, float pxPerScreen, const Mat4& ortho, RenderStats& stats) {
@@ -799,7 +809,7 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         float match = canvas->matchWidthOrHeight();
         float canvasScale = std::exp2((1 - match) * std::log2(screenW / ref.x) + match * std::log2(screenH / ref.y));
         GroupState above = groupStateOf(canvas->gameObject());
-        m.widgets(canvas->gameObject(), above, canvasScale, pxPerScreen, ortho, stats_);
+        m.widgets(canvas->gameObject(), ui_layout::canvasFrame(*canvas), above, canvasScale, pxPerScreen, ortho, stats_);
         m.flushFlat(ortho);
     }
     m.overlays(overlay, pxPerScreen, ortho, stats_);
