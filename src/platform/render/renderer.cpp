@@ -186,8 +186,29 @@ constexpr float kCoarseBelowPixels = 48;
 
 struct MeshLods {
     GpuMesh fine, coarse;
-    // Half the diagonal of its bounds: about how far it reaches from its middle.
+    // The middle of its bounds, and half their diagonal: a sphere around all of it.
+    Vec3 centre{0, 0, 0};
     float radius = 0;
+};
+
+// The six planes of the camera's view volume (inside where dot(n, p) + d >= 0), from its view-projection.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        Mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool outside(Vec3 centre, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return true;
+        return false;
+    }
 };
 
 struct MeshItem {
@@ -298,6 +319,7 @@ struct Renderer::Impl {
         MeshLods m;
         m.fine = upload(fine, unlit);
         m.coarse = upload(coarse, unlit);
+        m.centre = 0.5f * (fine.boundsMin + fine.boundsMax);
         m.radius = 0.5f * glm::length(fine.boundsMax - fine.boundsMin);
         return m;
     }
@@ -376,7 +398,8 @@ struct Renderer::Impl {
 
     // --- scene -------------------------------------------------------------------------------------------
 
-    void collect(GameObject& object, Vec3 cameraPos, float pixelWorld, std::vector<MeshItem>& items,
+    // Meshes wholly outside the view are left out: software rendering would still transform every vertex.
+    void collect(GameObject& object, Vec3 cameraPos, float pixelWorld, const Frustum& view, std::vector<MeshItem>& items,
                  std::vector<const ParticleEffect*>& effects) {
         if (!object.activeInHierarchy()) return;
         const Outline* outline = nullptr;
@@ -392,7 +415,10 @@ struct Renderer::Impl {
                 item.color = m ? m->color : Color{0.7f, 0.7f, 0.7f, 1};
                 item.distance = glm::length(object.transform().position() - cameraPos);
                 float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])), glm::length(Vec3(item.model[2]))});
-                float pixels = lods->radius * scale / (std::max(item.distance, 1e-3f) * pixelWorld);
+                float reach = lods->radius * scale;
+                // Outlines swell a hull by a few pixels; a margin keeps them from popping at the edges.
+                if (view.outside(Vec3(item.model * Vec4(lods->centre, 1)), reach * 1.1f + 0.5f)) continue;
+                float pixels = reach / (std::max(item.distance, 1e-3f) * pixelWorld);
                 item.mesh = pixels < kCoarseBelowPixels ? &lods->coarse : &lods->fine;
                 if (outline && outline->color.a > 0.01f && outline->width > 0) {
                     item.outline = outline->color;
@@ -403,7 +429,7 @@ struct Renderer::Impl {
                 if (p->isActiveAndEnabled() && p->isPlaying()) effects.push_back(p);
             }
         }
-        for (Transform* child : object.transform().children()) collect(child->gameObject(), cameraPos, pixelWorld, items, effects);
+        for (Transform* child : object.transform().children()) collect(child->gameObject(), cameraPos, pixelWorld, view, items, effects);
     }
 
     void drawMesh(const MeshItem& item, Color color, float inflate) {
@@ -751,7 +777,8 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         float pixelWorld = 2 * std::tan(cam->fieldOfView() * kDegToRad * 0.5f) / screenH;
         std::vector<MeshItem> items;
         std::vector<const ParticleEffect*> effects;
-        for (GameObject* root : rt.world().roots()) m.collect(*root, camPos, pixelWorld, items, effects);
+        const Frustum frustum(viewProj);
+        for (GameObject* root : rt.world().roots()) m.collect(*root, camPos, pixelWorld, frustum, items, effects);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
