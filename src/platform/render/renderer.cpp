@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -445,7 +446,7 @@ struct Renderer::Impl {
     }
 
     void particles(const std::vector<const ParticleEffect*>& effects, const Mat4& viewProj, Vec3 right, Vec3 up,
-                   RenderStats& stats) {
+                   double worldTime, RenderStats& stats) {
         for (int pass = 0; pass < 2; ++pass) {
             bool additive = pass == 1;
             glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
@@ -467,7 +468,9 @@ struct Renderer::Impl {
                 int last = std::min(static_cast<int>(emitEnd * rate), 4000);
                 int first = std::max(0, static_cast<int>((now - life) * rate));
                 first = std::max(first, last - 240);
-                uint64_t seed = reinterpret_cast<uintptr_t>(e);
+                // Seeded by what the effect is and when it started, so the same run draws the same sparks.
+                const auto startMs = static_cast<uint64_t>(std::llround((worldTime - e->time()) * 1000.0));
+                uint64_t seed = std::hash<std::string>{}(e->gameObject().name()) ^ (startMs * 0x9E3779B97F4A7C15ull);
                 for (int i = first; i <= last; ++i) {
                     float born = static_cast<float>(i) / rate, age = now - born;
                     if (age < 0 || age > life) continue;
@@ -822,7 +825,7 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         }
         glDisable(GL_CULL_FACE);
         Vec3 right = ct.right(), up = ct.up();
-        m.particles(effects, viewProj, right, up, stats_);
+        m.particles(effects, viewProj, right, up, rt.clock().time(), stats_);
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
         glBindVertexArray(0);
