@@ -326,7 +326,11 @@ TEST_F(HallTest, DamagedStoredValuesOpenTheHallWithAWarningAndASaneValue) {
         RecordingServices services = installRecordingServices(rt, log, true);
         services.prefs->setInt(c.key, c.stored);
         ASSERT_TRUE(rt.system<fp::SceneManager>().loadScene("Hall"));
-        rt.runFor(6);
+        rt.runFor(2);
+        // A loop level's map waits for the weapon choice.
+        if (fp::GameObject* view = hall::inHall(hall::kWeaponView); shown(view))
+            click(hall::at(view, std::array{hall::kWcClose}));
+        rt.runFor(4);
         ASSERT_NE(UIManager::instance(), nullptr);
         EXPECT_EQ(GameData::instance().*c.field, c.sane);
         std::string warned;
