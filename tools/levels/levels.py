@@ -11,9 +11,17 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from prefabs import group, line, prop, scenery, unit, scene, write  # noqa: E402
+from prefabs import group, line, prop, runner, scenery, unit, scene, write  # noqa: E402
 
 POST = [0, 8, 0]
+# A soldier that survives the first rifle shot (50 at base upgrades), so that it runs.
+RUNNER = {"NumberofInjuries": 100}
+
+
+def flyer(template, course, points, wave=1, speed=7):
+    """An aircraft flying a closed course (world points) round and round; it starts at the first point."""
+    return unit(template, points[0], wave, fields={"NumberofInjuries": 100},
+                extra={"path": {"anchor": course, "points": points, "loop": True, "speed": speed}})
 
 LEVELS = [
     # Level 4: the first chapter's final, one wave of 6 kills; two armed vehicles among the soldiers.
@@ -67,13 +75,18 @@ LEVELS = [
      "scenery": [scenery("Ground", [0, 90]), scenery("WatchTower", [0, -0.6]), scenery("Hut", [-16, 110], 10),
                  scenery("Rock", [20, 90], -20)]},
 
-    # Level 9: soldiers in two places; the second wave across the valley.
+    # Level 9: soldiers that take two shots and run for an escape path at the first; the second wave across the
+    # valley does the same.
     {"name": "lv3-2", "level": 9, "nested": True, "limits": (-20, 20, -5, 20),
-     "target": "KILL 2 SOLDIERS, THEN 2 MORE",
-     "units": [unit("Soldier", [-8, 80]), unit("Soldier", [7, 92]), unit("Soldier", [0, 110], fields={"isTaskTarget": False}),
-               unit("Soldier", [-4, 110], wave=2), unit("Soldier", [12, 124], wave=2)],
+     "target": "KILL 2 SOLDIERS, THEN 2 MORE", "guide": ["A WOUNDED SOLDIER RUNS: FOLLOW HIM AND FIRE AGAIN"],
+     "units": [runner("Soldier", [-8, 80], [[-12, 81], [-15, 87]], fields=RUNNER),
+               runner("Soldier", [7, 92], [[11, 93], [14, 99]], fields=RUNNER),
+               unit("Soldier", [0, 110], fields={"isTaskTarget": False}),
+               runner("Soldier", [-4, 110], [[-8, 111], [-11, 117]], wave=2, fields=RUNNER),
+               runner("Soldier", [12, 124], [[15, 125], [18, 131]], wave=2, fields=RUNNER)],
      "travels": [[POST, [4, 9, 10], [8, 10, 20]]],
-     "config": {"DefaultNumBullets": 10},
+     # Two hits a soldier: 8 shots and a third more.
+     "config": {"DefaultNumBullets": 11},
      "scenery": [scenery("Ground", [0, 90]), scenery("WatchTower", [0, -0.6]), scenery("Rock", [-18, 96], 15),
                  scenery("Hut", [24, 120], -10)]},
 
@@ -97,14 +110,17 @@ LEVELS = [
      "config": {"DefaultNumBullets": 7, "missileFireTime": 1.5},
      "scenery": [scenery("Ground", [0, 40]), scenery("WatchTower", [0, -0.6]), scenery("Bunker", [-22, 60])]},
 
-    # Level 12: a hovering launcher post; aircraft of both layouts over the field.
+    # Level 12: a hovering launcher post; aircraft of both layouts crossing the sky on looping courses, so a
+    # missed one comes round again.
     {"name": "lv4-2", "level": 12, "nested": True, "hover": True, "limits": (-25, 25, -25, 25),
-     "target": "BRING DOWN THE AIRCRAFT",
-     "units": [unit("FighterPlane", [-4, 24, 80], fields={"NumberofInjuries": 100}),
-               unit("BomberPlane", [6, 30, 110], wave=2, fields={"NumberofInjuries": 100}),
-               unit("FighterPlane", [-10, 26, 100], wave=2, fields={"NumberofInjuries": 100})],
+     "target": "BRING DOWN THE AIRCRAFT", "guide": ["AIM WHERE THE AIRCRAFT IS HEADING: THE BLAST IS WIDE"],
+     "units": [flyer("FighterPlane", "course1", [[-26, 24, 80], [26, 24, 84], [20, 26, 110], [-20, 26, 106]]),
+               flyer("BomberPlane", "course2", [[24, 30, 100], [-24, 30, 104], [-18, 32, 130], [18, 32, 126]],
+                     wave=2),
+               flyer("FighterPlane", "course3", [[-22, 26, 116], [22, 26, 112], [16, 28, 140], [-16, 28, 144]],
+                     wave=2)],
      "travels": [[POST, [0, 10, 10], [0, 12, 20]]],
-     "config": {"DefaultNumBullets": 5, "missileFireTime": 1.5},
+     "config": {"DefaultNumBullets": 4, "missileFireTime": 1.5},
      "scenery": [scenery("Ground", [0, 60]), scenery("Hut", [20, 70], -10)]},
 
     # Level 13: the fourth chapter's final: fuel tanks as targets whose blasts chain, vehicles among them.

@@ -34,6 +34,13 @@ def line(template, count, left, right, wave=1, fields=None):
     return units
 
 
+def runner(template, pos, escape, wave=1, fields=None):
+    """A unit that, when first hit, runs straight to the first point of `escape` (ground points [x, z]) and
+    along it, then fires back from its end. Give it hit points for more than one shot or it never runs."""
+    points = [[p[0], 0, p[1]] if len(p) == 2 else p for p in escape]
+    return unit(template, pos, wave, fields=fields, extra={"escape": points})
+
+
 def group(template, pos, wave=1):
     """A template holding several units (a gangster with his hostage); its units keep their own wave."""
     return unit(template, pos, wave, extra={"plain": True})
@@ -58,7 +65,7 @@ def scenery(template, pos, rot=0):
 def path(anchor, points, smooth=True, loop=False):
     fields = {"waypoints": [{"position": p} for p in points], "smooth": smooth}
     if loop:
-        fields["loop"] = True
+        fields["looped"] = True
     return {"name": anchor, "anchor": anchor, "components": [{"type": "Path", "fields": fields}]}
 
 
@@ -88,6 +95,12 @@ def unit_object(u, names, post, carts):
         carts.append(u["path"])
         o["components"] = [{"type": "PathCart", "fields": {"path": "#" + u["path"]["anchor"],
                                                             "speed": u["path"].get("speed", 3)}}]
+    if u.get("escape"):
+        # pathArr element 1 is the escape path; the unit needs a cart to ride it, idle until then.
+        anchor = "escape_" + "".join(ch for ch in o["name"] if ch.isalnum())
+        carts.append({"anchor": anchor, "points": u["escape"], "smooth": False})
+        fields["pathArr"] = [None, "#" + anchor]
+        o["components"] = [{"type": "PathCart", "fields": {"speed": 0}}]
     for key in ("children",):
         if key in u:
             o[key] = u[key]

@@ -1,0 +1,89 @@
+// Designed levels whose point is how their units move: the behaviour the level is built around really happens
+// in the shipped scene, not only in the layout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "battle/shipped_content.h"
+#include "enemies/npc_ctr.h"
+#include "platform/animation/path.h"
+#include "platform/animation/path_cart.h"
+#include "state/default_data.h"
+
+namespace firepost::testing {
+namespace {
+
+class LevelIdeas : public ShippedContent {
+protected:
+    void loadLevel(const char* scene, int32_t level) {
+        GameData::instance().curLevelNum = level;
+        load(scene);
+        ASSERT_TRUE(runUntil(EmployeeState::Playing, 15)) << problemText();
+    }
+    std::vector<NpcCtr*> units(bool includeInactive) {
+        return post().NpcParentNode->getComponentsInChildren<NpcCtr>(includeInactive);
+    }
+};
+
+TEST_F(LevelIdeas, AWoundedSoldierRunsToItsEscapePathAndFiresFromItsEnd) {
+    loadLevel("lv3-2", 9);
+    std::vector<NpcCtr*> runners;
+    for (NpcCtr* unit : units(false))
+        if (unit->isTaskTarget) runners.push_back(unit);
+    ASSERT_FALSE(runners.empty());
+    for (NpcCtr* unit : runners) {
+        ASSERT_GE(unit->pathArr.size(), 2u) << unit->gameObject().name();
+        ASSERT_NE(unit->pathArr[1].get(), nullptr) << unit->gameObject().name();
+        // One rifle shot at base upgrades leaves it standing, so it runs.
+        unit->underAttackReal(DefaultData::Arms_Damage[1], 2);
+        EXPECT_TRUE(unit->isalive) << unit->gameObject().name();
+    }
+    rt->runFor(6.0);
+    for (NpcCtr* unit : runners) {
+        SCOPED_TRACE(unit->gameObject().name());
+        const fp::Path* escape = unit->pathArr[1].get();
+        EXPECT_EQ(unit->index_path, 3);
+        EXPECT_NEAR(fp::distance(unit->transform().position(), escape->evaluatePosition(escape->pathLength())), 0,
+                    0.05f);
+        EXPECT_TRUE(unit->isDoStrikeBack);
+        EXPECT_TRUE(unit->isalive);
+    }
+    EXPECT_TRUE(problems.empty()) << problemText();
+}
+
+TEST_F(LevelIdeas, AircraftOfBothLayoutsCrossTheSkyAndComeRound) {
+    loadLevel("lv4-2", 12);
+    std::set<int32_t> kinds;
+    std::vector<NpcCtr*> aircraft;
+    for (NpcCtr* unit : units(true)) {
+        if (unit->curNpcType != NpcCtr::kPlane && unit->curNpcType != NpcCtr::kPlane2) continue;
+        kinds.insert(unit->curNpcType);
+        // Every wave's aircraft flies here, the later ones woken early.
+        unit->gameObject().setActive(true);
+        aircraft.push_back(unit);
+    }
+    EXPECT_EQ(kinds, (std::set<int32_t>{NpcCtr::kPlane, NpcCtr::kPlane2}));
+    std::vector<float> minX(aircraft.size(), 1e9f), maxX(aircraft.size(), -1e9f);
+    // Long enough for a lap: a missed aircraft comes back into the sight.
+    for (int step = 0; step < 60; ++step) {
+        rt->runFor(0.5);
+        for (size_t i = 0; i < aircraft.size(); ++i) {
+            const float x = aircraft[i]->transform().position().x;
+            minX[i] = std::min(minX[i], x);
+            maxX[i] = std::max(maxX[i], x);
+        }
+    }
+    for (size_t i = 0; i < aircraft.size(); ++i) {
+        SCOPED_TRACE(aircraft[i]->gameObject().name());
+        EXPECT_GT(maxX[i] - minX[i], 30.0f) << "it does not cross the sky";
+        const fp::PathCart* cart = aircraft[i]->gameObject().getComponent<fp::PathCart>();
+        ASSERT_NE(cart, nullptr);
+        ASSERT_NE(cart->path.get(), nullptr);
+        EXPECT_TRUE(cart->path->looped);
+    }
+}
+
+}  // namespace
+}  // namespace firepost::testing
