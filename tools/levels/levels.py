@@ -32,7 +32,8 @@ LEVELS = [
      + line("Soldier", 2, [-4, 50], [5, 52]),
      "scenery": [scenery("Ground", [0, 40]), scenery("Ground", [0, 80]), scenery("WatchTower", [0, -0.6]),
                  scenery("Sandbags", [-12, 28], 5), scenery("Sandbags", [13, 30], -8), scenery("Rock", [-18, 46], 30),
-                 scenery("Hut", [-16, 80], 15), scenery("Hut", [18, 84], -20), scenery("Barrel", [15, 44])]},
+                 scenery("Hut", [-16, 80], 15), scenery("Hut", [18, 84], -20), scenery("Barrel", [15, 44]),
+                 scenery("Crate", [-13, 37]), scenery("Crate", [14, 47]), scenery("Crate", [-1, 60])]},
 
     # Level 5: a hovering post over a river: canoes with their crews, soldiers on the banks.
     {"name": "lv2-1", "level": 5, "nested": True, "hover": True, "limits": (-25, 25, -5, 25),
@@ -47,11 +48,12 @@ LEVELS = [
      "scenery": [scenery("Ground", [-26, 50]), scenery("Ground", [28, 60]), scenery("WatchTower", [0, -0.6]),
                  scenery("Rock", [-20, 36], 40), scenery("Rock", [24, 70], -20), scenery("Hut", [-24, 70], 10)]},
 
-    # Level 6: soldiers and gangsters, a hostage among them; then a warship.
+    # Level 6: soldiers and gangsters, one holding a hostage; then a warship.
     {"name": "lv2-2", "level": 6, "nested": True, "limits": (-25, 25, -5, 25),
      "target": "KILL 7 ENEMIES, SPARE THE HOSTAGE, THEN SINK THE WARSHIP",
      "guide": ["DO NOT HIT THE HOSTAGE: THE LEVEL IS LOST IF SHE DIES"],
-     "units": line("Soldier", 6, [-11, 34], [11, 38]) + [group("GangsterWithHostage", [2, 46])]
+     "units": line("Soldier", 6, [-11, 34], [11, 38]) + [group("GangsterWithHostage", [2, 46]),
+                                                         unit("Gangster", [-8, 48])]
      + [unit("Warship", [6, 0, 120], wave=2, fields={"NumberofInjuries": 1500})],
      "travels": [[POST, [0, 10, 12], [0, 12, 24]]],
      "scenery": [scenery("Ground", [0, 40]), scenery("WatchTower", [0, -0.6]), scenery("Sandbags", [-14, 30], 8),
@@ -69,9 +71,9 @@ LEVELS = [
     # Level 8: the sniper rifle: two far soldiers, a hostage beside one.
     {"name": "lv3-1", "level": 8, "nested": True, "limits": (-20, 20, -5, 20),
      "target": "KILL THE 2 FAR SOLDIERS", "guide": ["RELEASE YOUR FINGER TO FIRE THE RIFLE"],
-     "units": [unit("Soldier", [-12, 90]), unit("Soldier", [14, 110]),
-               unit("Hostage", [17, 110], name="Hostage", fields={"isTaskTarget": True})],
-     "config": {"DefaultNumBullets": 10},
+     "units": [unit("Soldier", [-15, 96]), unit("Soldier", [15, 118]),
+               unit("Hostage", [18, 118], name="Hostage", fields={"isTaskTarget": True})],
+     "config": {"DefaultNumBullets": 4},
      "scenery": [scenery("Ground", [0, 90]), scenery("WatchTower", [0, -0.6]), scenery("Hut", [-16, 110], 10),
                  scenery("Rock", [20, 90], -20)]},
 
@@ -97,7 +99,7 @@ LEVELS = [
      "units": [group("GangsterWithHostage", [-2, 80]),
                unit("FighterPlane", [4, 40, 140], wave=2, fields={"NumberofInjuries": 100})],
      "travels": [[POST, [0, 10, 10], [0, 12, 20]]],
-     "config": {"DefaultNumBullets": 10},
+     "config": {"DefaultNumBullets": 5},
      "scenery": [scenery("Ground", [0, 80]), scenery("WatchTower", [0, -0.6]), scenery("Hut", [14, 96], -15)]},
 
     # Level 11: the launcher: an armed vehicle, then a warship.
@@ -123,16 +125,17 @@ LEVELS = [
      "config": {"DefaultNumBullets": 4, "missileFireTime": 1.5},
      "scenery": [scenery("Ground", [0, 60]), scenery("Hut", [20, 70], -10)]},
 
-    # Level 13: the fourth chapter's final: fuel tanks as targets whose blasts chain, vehicles among them.
+    # Level 13: the fourth chapter's final: fuel tanks and a radar as targets whose blasts chain, vehicles among
+    # them.
     {"name": "lv4-3", "level": 13, "nested": True, "limits": (-25, 25, -5, 25),
      "target": "BLOW UP THE DEPOT", "guide": ["A TANK'S BLAST SETS OFF ITS NEIGHBOURS"],
      "units": [unit("ArmedVehicle", [-10, 46], fields={"NumberofInjuries": 200}),
                unit("ArmedVehicle", [10, 52], fields={"NumberofInjuries": 200}),
                unit("ArmedVehicle", [-6, 70], wave=2, fields={"NumberofInjuries": 200}),
                unit("ArmedVehicle", [12, 76], wave=2, fields={"NumberofInjuries": 200})],
-     "props": [prop("FuelTank", [0, 56]), prop("FuelTank", [4, 60])],
+     "props": [prop("FuelTank", [0, 56]), prop("FuelTank", [4, 60]), prop("Radar", [3, 73])],
      "travels": [[POST, [2, 10, 8], [4, 10, 14]]],
-     "config": {"DefaultNumBullets": 8, "missileFireTime": 1.5},
+     "config": {"DefaultNumBullets": 7, "missileFireTime": 1.5},
      "scenery": [scenery("Ground", [0, 50]), scenery("WatchTower", [0, -0.6])]},
 ]
 
