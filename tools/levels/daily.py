@@ -13,6 +13,11 @@ def squad(n, spread=4.0, template="Soldier"):
     return [(template, [round((i - (n - 1) / 2) * spread, 1), round((i % 2) * 2.0, 1)]) for i in range(n)]
 
 
+def gang(n, spread=4.0):
+    """A squad of soldiers led by gangsters: every other one a gangster."""
+    return [("Gangster" if i % 2 == 0 else t, at) for i, (t, at) in enumerate(squad(n, spread))]
+
+
 # A crowded field fires a lot: the post dodges more and heals faster than on a designed level.
 DEFENCE = [{"bloodPercent": 1, "hitRate": 50, "BloodReturningSpeed": 25},
            {"bloodPercent": 0.4, "hitRate": 70, "BloodReturningSpeed": 40}]
@@ -36,11 +41,11 @@ def mission(index, title, weapon_note, field, props, far=0, launcher=False, rive
         units += guarded([-14, z - 2], "Hostage (1)") + guarded([15, z + 1], "Hostage (2)")
     units += [spawner("Spawner West", [-12, z + 20], squads=[squad(3), squad(4)],
                       fields={"refreshType": 2, "refershNum": 4, "refreshTime": [3], "firstRefreshTime": 4}),
-              spawner("Spawner East", [12, z + 24], squads=[squad(3), squad(2)],
+              spawner("Spawner East", [12, z + 24], squads=[squad(3), gang(3)],
                       fields={"refreshType": 2, "refershNum": 4, "firstRefreshTime": 2})]
     if river:
-        # Canoes come down the river mouth two at a time once the last pair is sunk.
-        units.append(spawner("Spawner River", [0, z + 34], squads=[squad(2, 10.0, "Canoe")],
+        # Canoes come down the river mouth one at a time, each once the last is sunk.
+        units.append(spawner("Spawner River", [0, z + 34], squads=[[(t, at, {"NumberofInjuries": 240}) for t, at in squad(1, 10.0, "Canoe")]],
                              fields={"refreshType": 2, "refershNum": 3, "firstRefreshTime": 3}))
     units += field
     limits = (-30, 30, -5, 25) if launcher else (-25, 25, -5, 25)

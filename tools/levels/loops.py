@@ -142,6 +142,19 @@ PLACES = [
 RAILS = {"lv6-2": 8, "lv7-1": 8, "lv6-4": 8}
 # Places on water: canoes in the gatling variant's first wave.
 RIVERS = {"lv5-1": 1, "lv5-4": 2}
+# Who else the place holds, in the gatling variant's first wave: more targets than the quota, of the kinds
+# the place is about.
+EXTRAS = {
+    "lv5-1": [unit("Warship", [10, 0, 110], fields={"NumberofInjuries": 1200})],
+    "lv5-2": [unit("ArmedVehicle", [-12, 64], fields={"NumberofInjuries": 600})],
+    "lv5-5": [unit("FighterPlane", [-24, 26, 90], fields={"NumberofInjuries": 100},
+                   extra={"path": {"anchor": "gatling_course", "loop": True, "speed": 6,
+                                   "points": [[-24, 26, 90], [24, 26, 94], [18, 28, 120], [-18, 28, 116]]}})],
+    "lv6-2": [unit("ArmedVehicle", [5, 92], fields={"NumberofInjuries": 600})],
+    "lv7-2": [unit("Warship", [-12, 0, 120], fields={"NumberofInjuries": 1200})],
+}
+# Places where the later waves are gangsters.
+GANGS = {"lv6-5", "lv7-4", "lv7-5"}
 
 
 def place(i, name, title, props):
@@ -150,13 +163,16 @@ def place(i, name, title, props):
     s_quotas = [[4, 4], [4], [5, 4], [4, 5], [6]][i % 5]
     l_quotas = [[4], [4, 4], [5], [4, 5], [6]][i % 5]
     end = [[8, 9, 16], [-8, 9, 14], [10, 10, 18], [-6, 9, 16], [6, 9, 12]][i % 5]
-    mix = ["Soldier"]
+    mix = ["Soldier", "Gangster"] if name in GANGS else ["Soldier"]
     if name in RAILS:
         q = RAILS[name]
-        g = gatling(mix, [q], end, "RIDE THE RAIL: %s" % title, rail=rail_units(q + 4, 110))
+        g = gatling(mix, [q], end, "RIDE THE RAIL: %s" % title, rail=rail_units(q + 4, 110) + EXTRAS.get(name, []))
         g["rail_path"] = rail_path(110)
     else:
         g = gatling(mix, g_quotas, end, "HOLD TO FIRE: %s" % title, canoes=RIVERS.get(name, 0))
+        g["units"] += EXTRAS.get(name, [])
+        if name == "lv5-5":
+            g["limits"] = (-25, 25, -20, 25)  # the post looks up to the aircraft
     return {"name": name, "level_id": level_id, "scenery": props, "rail_speed": 3,
             "variants": {1: g, 2: sniper(s_quotas, 70 + 5 * (i % 4), "RELEASE TO FIRE: %s" % title),
                          3: launcher(l_quotas, "RELEASE TO LAUNCH: %s" % title)}}

@@ -212,20 +212,22 @@ def write(path_, doc):
 
 
 def spawner(anchor, pos, wave=1, squads=(), fields=None):
-    """A spawner (refreshCtr) that brings `squads` in turn; each squad is a list of (template, [x, z]) placed
-    relative to the spawner, facing the post."""
+    """A spawner (refreshCtr) that brings `squads` in turn; each squad is a list of (template, [x, z]) or
+    (template, [x, z], unit fields) placed relative to the spawner, facing the post."""
     if len(pos) == 2:
         pos = [pos[0], 0, pos[1]]
     templates = []
     for i, squad in enumerate(squads):
         members = []
-        for template, at in squad:
+        for member in squad:
+            template, at = member[0], member[1]
             local = [at[0], 0, at[1]]
             world = [pos[0] + local[0], 0, pos[2] + local[2]]
+            npc = {"waveNeedShow": wave, "refreshNode": "#" + anchor}
+            npc.update(member[2] if len(member) > 2 else {})
             members.append({"template": template, "name": template, "position": local,
                             "rotation": [0, face(world, [0, 8, 0]), 0],
-                            "overrides": [{"component": "NpcCtr",
-                                           "fields": {"waveNeedShow": wave, "refreshNode": "#" + anchor}}]})
+                            "overrides": [{"component": "NpcCtr", "fields": npc}]})
         templates.append({"name": "Squad %d" % (i + 1), "children": members})
     f = {"waveNeedShow": wave}
     f.update(fields or {})
