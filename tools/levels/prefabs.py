@@ -148,7 +148,7 @@ def scene(level):
                                                              c.get("loop", False)) for c in carts]},
                {"name": "Props", "children": level.get("props", [])},
                {"name": "Scenery", "children": level.get("scenery", [])},
-               {"template": "ArenaBounds"}, {"template": "BattleHud", "anchor": "hud"}]
+               {"template": "ArenaBounds"}, {"template": "BattleHud", "anchor": "hud"}, {"template": "IntroOverlay"}]
     return {"name": level["name"], "objects": objects}
 
 
@@ -202,7 +202,7 @@ def loop_scene(place):
                {"name": "Paths", "children": all_paths + [path(c["anchor"], c["points"], c.get("smooth", True),
                                                                c.get("loop", False)) for c in carts]},
                {"name": "Scenery", "children": place.get("scenery", [])},
-               {"template": "ArenaBounds"}, {"template": "BattleHud", "anchor": "hud"}]
+               {"template": "ArenaBounds"}, {"template": "BattleHud", "anchor": "hud"}, {"template": "IntroOverlay"}]
     return {"name": place["name"], "objects": objects}
 
 
