@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -25,10 +26,28 @@ protected:
     std::vector<NpcCtr*> units(bool includeInactive) {
         return post().NpcParentNode->getComponentsInChildren<NpcCtr>(includeInactive);
     }
+    /// Where the post stands in `wave`: where it starts, then the end of the travel into the wave.
+    fp::Vec3 vantage(int32_t wave) {
+        FireCtr& p = post();
+        if (wave <= 1) return start_;
+        const fp::Path* travel = p.pathforMain[static_cast<size_t>(wave - 2)].get();
+        return travel->evaluatePosition(travel->pathLength());
+    }
+    /// The unit's body lies inside the aim limits seen from where the post stands in its wave.
+    void expectInSight(const NpcCtr& unit) {
+        FireCtr& p = post();
+        const fp::Vec3 d = unit.transform().position() + fp::Vec3(0, 0.8f, 0) - vantage(unit.waveNeedShow);
+        const float yaw = glm::degrees(std::atan2(d.x, d.z));
+        const float pitch = -glm::degrees(std::atan2(d.y, std::sqrt(d.x * d.x + d.z * d.z)));
+        EXPECT_TRUE(yaw >= p.xMinLimit1 && yaw <= p.xMaxLimit1 && pitch >= p.yMinLimit1 && pitch <= p.yMaxLimit1)
+            << unit.gameObject().name() << " at yaw " << yaw << ", pitch " << pitch << " is out of sight";
+    }
+    fp::Vec3 start_{0, 0, 0};
 };
 
 TEST_F(LevelIdeas, AWoundedSoldierRunsToItsEscapePathAndFiresFromItsEnd) {
     loadLevel("lv3-2", 9);
+    start_ = post().carmerMoveNode->transform().position();
     std::vector<NpcCtr*> runners;
     for (NpcCtr* unit : units(false))
         if (unit->isTaskTarget) runners.push_back(unit);
@@ -49,12 +68,14 @@ TEST_F(LevelIdeas, AWoundedSoldierRunsToItsEscapePathAndFiresFromItsEnd) {
                     0.05f);
         EXPECT_TRUE(unit->isDoStrikeBack);
         EXPECT_TRUE(unit->isalive);
+        expectInSight(*unit);
     }
     EXPECT_TRUE(problems.empty()) << problemText();
 }
 
 TEST_F(LevelIdeas, AircraftOfBothLayoutsCrossTheSkyAndComeRound) {
     loadLevel("lv4-2", 12);
+    start_ = post().carmerMoveNode->transform().position();
     std::set<int32_t> kinds;
     std::vector<NpcCtr*> aircraft;
     for (NpcCtr* unit : units(true)) {
@@ -70,6 +91,7 @@ TEST_F(LevelIdeas, AircraftOfBothLayoutsCrossTheSkyAndComeRound) {
     for (int step = 0; step < 60; ++step) {
         rt->runFor(0.5);
         for (size_t i = 0; i < aircraft.size(); ++i) {
+            expectInSight(*aircraft[i]);
             const float x = aircraft[i]->transform().position().x;
             minX[i] = std::min(minX[i], x);
             maxX[i] = std::max(maxX[i], x);
