@@ -85,7 +85,8 @@ LEVELS = [
                runner("Soldier", [7, 92], [[11, 93], [14, 99]], fields=RUNNER),
                unit("Soldier", [0, 110], fields={"isTaskTarget": False}),
                runner("Soldier", [-4, 110], [[-8, 111], [-11, 117]], wave=2, fields=RUNNER),
-               runner("Soldier", [12, 124], [[15, 125], [18, 131]], wave=2, fields=RUNNER)],
+               runner("Soldier", [12, 124], [[15, 125], [18, 131]], wave=2, fields=RUNNER),
+               unit("ArmedVehicle", [-16, 0, 130], wave=2, fields={"isTaskTarget": False})],
      "travels": [[POST, [4, 9, 10], [8, 10, 20]]],
      # Two hits a soldier: 8 shots and a third more.
      "config": {"DefaultNumBullets": 11},
@@ -97,7 +98,10 @@ LEVELS = [
      "target": "FREE THE HOSTAGE, THEN BRING DOWN THE AIRCRAFT",
      "guide": ["AIM CLEAR OF THE HOSTAGE"],
      "units": [group("GangsterWithHostage", [-2, 80]),
-               unit("FighterPlane", [4, 40, 140], wave=2, fields={"NumberofInjuries": 100})],
+               unit("FighterPlane", [4, 40, 140], wave=2, fields={"NumberofInjuries": 100}),
+               # Guns on the ground fire at the post while it looks up for the aircraft.
+               unit("ArmedVehicle", [-12, 0, 70], wave=2, fields={"isTaskTarget": False}),
+               unit("ArmedVehicle", [14, 0, 84], wave=2, fields={"isTaskTarget": False})],
      "travels": [[POST, [0, 10, 10], [0, 12, 20]]],
      "config": {"DefaultNumBullets": 5},
      "scenery": [scenery("Ground", [0, 80]), scenery("WatchTower", [0, -0.6]), scenery("Hut", [14, 96], -15)]},
@@ -120,7 +124,9 @@ LEVELS = [
                flyer("BomberPlane", "course2", [[24, 30, 100], [-24, 30, 104], [-18, 32, 130], [18, 32, 126]],
                      wave=2),
                flyer("FighterPlane", "course3", [[-22, 26, 116], [22, 26, 112], [16, 28, 140], [-16, 28, 144]],
-                     wave=2)],
+                     wave=2),
+               # A gun on the ground keeps the post under fire while it tracks the last aircraft.
+               unit("ArmedVehicle", [10, 0, 86], wave=2, fields={"isTaskTarget": False})],
      "travels": [[POST, [0, 10, 10], [0, 12, 20]]],
      "config": {"DefaultNumBullets": 4, "missileFireTime": 1.5},
      "scenery": [scenery("Ground", [0, 60]), scenery("Hut", [20, 70], -10)]},
