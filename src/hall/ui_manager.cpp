@@ -222,6 +222,9 @@ void UIManager::TabObject::SetTab(TabType currType, bool open, int32_t lv) {
 
 void UIManager::UpdateTab(TabType type) {
     if (type == currentTab && !isStart) return;
+    // The first update of a visit leaves the map's place too when it opens on another tab (after the defeat
+    // view's strengthen button): the map panel starts in place, and would show through the tab shown.
+    const bool leavingMap = currentTab == TabType::MAP || isStart;
     isStart = false;
     if (!isFirst) playClip(kClipTab);
     isFirst = false;
@@ -232,7 +235,7 @@ void UIManager::UpdateTab(TabType type) {
         auto lv = TabOpenData.find(record.type);
         record.SetTab(type, open, lv == TabOpenData.end() ? 0 : lv->second);
         // The map is never switched off, only moved aside, so its entry animation is not played again.
-        if (open && currentTab == TabType::MAP && TabObjects.size() > 1) {
+        if (open && leavingMap && type != TabType::MAP && TabObjects.size() > 1) {
             if (fp::GameObject* map = TabObjects[1].tab.get())
                 map->transform().setLocalPosition(fp::Vec3(type == TabType::BASE ? 1000.0f : -1000.0f, 0, 0));
         }

@@ -135,6 +135,13 @@ TEST_F(HallTest, TheStrengthenButtonOpensTheHallOnTheArmoryEvenBeforeItsTabOpens
     EXPECT_TRUE(shown(at(hall::kArmoryPanel)));
     EXPECT_EQ(textAt(std::array{3, 8, 2, hall::kTabCaption}), "LEVEL 3");
     EXPECT_EQ(reported("armoryClick"), 1);
+    // The map plays its entry aside, not showing through the armory, and comes back with its tab.
+    fp::GameObject* map = at(hall::kMapPanel);
+    EXPECT_EQ(map->transform().localPosition().x, -1000.0f);
+    EXPECT_TRUE(active(map));
+    ui_->TabClick(1);
+    EXPECT_EQ(map->transform().localPosition().x, 0.0f);
+    EXPECT_FALSE(shown(at(hall::kArmoryPanel)));
 }
 
 // ---- Play buttons and the next level's weapon ----
