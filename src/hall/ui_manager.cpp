@@ -113,9 +113,7 @@ void UIManager::start() {
     gd.buffHave1 = nullptr;
     gd.buffHave2 = nullptr;
     const int32_t L = gd.curLevelNum;
-    // 3.
-    layOutPlayButtons(L);
-    // 4.
+    // 3. and 4.: the play buttons follow the tab shown.
     UpdateTab(gd.isGoToStrength ? TabType::ARMORY : TabType::MAP);
     // 5.
     updateMyMoney();
@@ -165,10 +163,13 @@ int32_t UIManager::upgradePrice(int32_t firstPrice, int32_t addPrice, int32_t le
 }
 
 void UIManager::layOutPlayButtons(int32_t L) {
+    // The play buttons belong to the map: on the other tabs they would lie over the base's build button and
+    // the armory's cards and take their presses.
+    const bool onMap = currentTab == TabType::MAP;
     const bool final = isFinalLevelOfChapter(L);
-    if (startBtn.size() > 0) show(startBtn[0], !final);
+    if (startBtn.size() > 0) show(startBtn[0], onMap && !final);
     if (startBtn.size() > 1) {
-        show(startBtn[1], final);
+        show(startBtn[1], onMap && final);
         show(hall::at(startBtn[1].get(), std::array{5}), L > 5);
     }
 }
@@ -243,6 +244,7 @@ void UIManager::UpdateTab(TabType type) {
     if (type == TabType::ARMORY) Helper::doReport("armoryClick", false);
     if (type == TabType::BASE) Helper::doReport("baseClick", false);
     currentTab = type;
+    layOutPlayButtons(GameData::instance().curLevelNum);
 }
 
 void UIManager::TabClick(int32_t tab) {

@@ -176,6 +176,29 @@ TEST_F(HallTest, PlayButtonAndWeaponKindByLevel) {
     }
 }
 
+// The play buttons belong to the map: on the base and armory tabs they would cover the build button and cards.
+TEST_F(HallTest, ThePlayButtonsShowOnlyOnTheMap) {
+    struct Case {
+        int32_t level;
+        int tab;  // TabClick argument
+        bool start, final;
+    };
+    const std::vector<Case> cases = {
+        {12, 0, false, false}, {12, 2, false, false}, {12, 1, true, false},
+        {13, 0, false, false}, {13, 2, false, false}, {13, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", tab " + std::to_string(c.tab));
+        gd().curLevelNum = c.level;
+        openHall();
+        finishEntry();
+        ui_->TabClick(c.tab == 1 ? 0 : c.tab);  // MAP is reached from another tab
+        if (c.tab == 1) ui_->TabClick(1);
+        EXPECT_EQ(shown(at(hall::kStartButton)), c.start);
+        EXPECT_EQ(shown(at(hall::kFinalButton)), c.final);
+    }
+}
+
 // ---- Money ----
 
 TEST_F(HallTest, PendingMoneyIsCountedInOnceWhenTheEntryAnimationEnds) {
