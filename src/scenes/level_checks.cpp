@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 
 #include "battle/fire_ctr.h"
@@ -33,8 +34,8 @@ constexpr float kTravelJoin = 0.5f;
 constexpr int kRailSamples = 40;
 // A launcher missile's blast reaches this far (world units, with a margin for the aim point).
 constexpr float kBlastReach = 7;
-// A moving unit is sampled at this many points of its path.
-constexpr int kPathSamples = 12;
+// A path a unit rides is sampled at its waypoints and this many points more, evenly along it.
+constexpr int kPathSamples = 24;
 
 const char* weaponName(int kind) {
     switch (kind) {
@@ -124,11 +125,22 @@ struct Variant {
     fp::GameObject* units = nullptr;
 };
 
-// A task target and the wave it belongs to, with the points it can be hit at (several for a moving unit).
+// A task target and the wave it belongs to, with the points it can be hit at (several for a moving unit), and
+// where its paths take it: a unit that ends up somewhere must be hittable there, and an aircraft on a looped
+// course must stay within the aim limits all round it (the post cannot follow it out of them).
 struct Target {
     fp::GameObject* object;
     int wave;
     std::vector<fp::Vec3> points;
+    // Where it stays after a ride (the end of its escape path or of the open path it rides), if it moves.
+    std::optional<fp::Vec3> rest;
+    const fp::Path* restPath = nullptr;
+    bool restIsEscape = false;
+    // Points all round a looped course.
+    std::vector<fp::Vec3> course;
+    const fp::Path* coursePath = nullptr;
+    // A problem with its paths found while gathering it ("" when none).
+    std::string pathProblem;
 };
 
 fp::Vec3 aimPoint(fp::GameObject& unit) {
@@ -136,18 +148,51 @@ fp::Vec3 aimPoint(fp::GameObject& unit) {
     return unit.transform().position();
 }
 
-std::vector<fp::Vec3> hitPoints(fp::GameObject& unit) {
-    fp::Vec3 point = aimPoint(unit);
-    std::vector<fp::Vec3> points{point};
-    auto* cart = unit.getComponent<fp::PathCart>();
-    const fp::Path* path = cart ? cart->path.get() : nullptr;
-    if (!path) return points;
-    // The unit rides its path: keep its aim point's offset from the object at every sample.
-    fp::Vec3 offset = point - unit.transform().position();
-    float length = path->pathLength();
+// The waypoints (the corners of a straight path) and evenly spaced points between them.
+std::vector<fp::Vec3> samplesAlong(const fp::Path& path, fp::Vec3 offset) {
+    std::vector<fp::Vec3> out;
+    for (const fp::PathWaypoint& w : path.waypoints) out.push_back(path.transform().transformPoint(w.position) + offset);
+    const float length = path.pathLength();
     for (int i = 0; i <= kPathSamples; ++i)
-        points.push_back(path->evaluatePosition(length * static_cast<float>(i) / kPathSamples) + offset);
-    return points;
+        out.push_back(path.evaluatePosition(length * static_cast<float>(i) / kPathSamples) + offset);
+    return out;
+}
+
+std::string pathName(const fp::Path& path) {
+    return "'" + path.gameObject().name() + "' (" + fp::objectPath(path.gameObject()) + ")";
+}
+
+Target makeTarget(fp::GameObject& unit, int wave) {
+    const fp::Vec3 point = aimPoint(unit);
+    Target t{&unit, wave, {point}, {}, nullptr, false, {}, nullptr, {}};
+    auto* cart = unit.getComponent<fp::PathCart>();
+    if (!cart) return t;
+    // The unit rides its paths: keep its aim point's offset from the object at every sample.
+    const fp::Vec3 offset = point - unit.transform().position();
+    if (const fp::Path* path = cart->path.get()) {
+        std::vector<fp::Vec3> along = samplesAlong(*path, offset);
+        t.points.insert(t.points.end(), along.begin(), along.end());
+        if (path->looped && cart->speed != 0) {
+            t.course = std::move(along);
+            t.coursePath = path;
+        } else if (cart->speed != 0) {
+            t.rest = path->evaluatePosition(cart->speed > 0 ? path->pathLength() : 0) + offset;
+            t.restPath = path;
+        }
+    }
+    // Hit and not killed, it runs to its escape path and fires back from the end (the unit's own check).
+    if (auto* npc = unit.getComponent<NpcCtr>(); npc && npc->pathArr.size() >= 2) {
+        if (const fp::Path* escape = npc->pathArr[1].get()) {
+            if (escape->waypoints.empty()) {
+                t.pathProblem = "its escape path " + pathName(*escape) + " has no waypoints";
+            } else {
+                t.rest = escape->evaluatePosition(escape->pathLength()) + offset;
+                t.restPath = escape;
+                t.restIsEscape = true;
+            }
+        }
+    }
+    return t;
 }
 
 class LevelChecker {
@@ -358,7 +403,7 @@ private:
         std::vector<Target> out;
         auto addUnit = [&](NpcCtr& unit, int wave) {
             if (!unit.isTaskTarget || unit.curNpcType == NpcCtr::kHostage) return;
-            out.push_back({&unit.gameObject(), wave, hitPoints(unit.gameObject())});
+            out.push_back(makeTarget(unit.gameObject(), wave));
         };
         for (fp::Transform* t : v.units->transform().children()) {
             fp::GameObject& o = t->gameObject();
@@ -373,7 +418,7 @@ private:
                 // A target prop stays through every wave.
                 if (prop->isTaskTarget)
                     for (int w = 1; w <= static_cast<int>(v.quotas.size()); ++w)
-                        out.push_back({&o, w, {aimPoint(o)}});
+                        out.push_back(makeTarget(o, w));
             } else {
                 // A plain holder (a gangster with his hostage) is left active: its units fight in their wave.
                 for (fp::Transform* member : o.transform().children())
@@ -387,30 +432,44 @@ private:
             for (OtherCtr* prop : props) {
                 if (!prop->isTaskTarget || isInside(prop->gameObject(), npcNode_)) continue;
                 for (int w = 1; w <= static_cast<int>(v.quotas.size()); ++w)
-                    out.push_back({&prop->gameObject(), w, {aimPoint(prop->gameObject())}});
+                    out.push_back(makeTarget(prop->gameObject(), w));
             }
         }
         return out;
     }
 
     // The units a spawner brings: its templates (the children of its child 0) in turn, `refershNum` times (the
-    // first spawn always comes). Waiting for kills, a batch with a unit that is no task target never completes,
-    // so the spawns stop after it.
+    // first spawn always comes). Waiting for kills, the next spawn comes once the batch's units that tell this
+    // spawner of their deaths (task targets whose refreshNode is the spawner) reach the kills it waits for; when
+    // they cannot, the spawns stop there and the wave's note says why.
     template <class Add>
-    static void addSpawned(const refreshCtr& spawner, fp::GameObject& o, Add& addUnit) {
+    void addSpawned(const refreshCtr& spawner, fp::GameObject& o, Add& addUnit) {
         fp::GameObject* holder = child(&o, 0);
         const int templates = holder ? holder->transform().childCount() : 0;
         if (templates == 0) return;
         const int spawns = std::max(1, spawner.refershNum);
         for (int k = 0; k < spawns; ++k) {
-            std::vector<NpcCtr*> batch;
-            collect(*child(holder, k % templates), batch);
-            bool completes = true;
-            for (NpcCtr* u : batch) {
+            fp::GameObject& batch = *child(holder, k % templates);
+            std::vector<NpcCtr*> units;
+            collect(batch, units);
+            int reporting = 0;
+            for (NpcCtr* u : units) {
                 addUnit(*u, spawner.waveNeedShow);
-                if (!u->isTaskTarget || u->curNpcType == NpcCtr::kHostage) completes = false;
+                if (u->isTaskTarget && u->curNpcType != NpcCtr::kHostage && u->refreshNode.get() == &o) ++reporting;
             }
-            if (spawner.refreshType == kRefreshOnKills && !completes) break;
+            std::vector<OtherCtr*> props;
+            collect(batch, props);
+            for (OtherCtr* p : props)
+                if (p->isTaskTarget && p->refreshNode.get() == &o) ++reporting;
+            if (spawner.refreshType != kRefreshOnKills || k + 1 == spawns) continue;
+            const int waits = spawner.isKillNumAuto ? unitsInTemplate(batch) : spawner.killNum;
+            if (reporting >= waits) continue;
+            spawnNotes_[spawner.waveNeedShow] += "; spawner '" + o.name() + "' stops after spawn " +
+                                                 std::to_string(k + 1) + " of " + std::to_string(spawns) + ": '" +
+                                                 batch.name() + "' brings " + std::to_string(reporting) +
+                                                 " task target(s) that report their kill to it, it waits for " +
+                                                 std::to_string(waits);
+            break;
         }
     }
 
@@ -466,13 +525,73 @@ private:
         return nullptr;
     }
 
+    // How a point looks from the places the post fights a wave from: within the aim limits from one of them
+    // (and, if asked, with nothing in the way from there).
+    struct Sight {
+        bool inLimits = false;
+        bool clear = false;
+        fp::Vec2 aim{0, 0};  // from the first place
+        const fp::Collider* hiddenBy = nullptr;
+    };
+    Sight sight(const Variant& v, const std::vector<Vantage>& from, fp::Vec3 point, const fp::GameObject& target,
+                bool needClear) const {
+        Sight s;
+        for (size_t i = 0; i < from.size(); ++i) {
+            fp::Vec2 aim = from[i].aimAt(point);
+            if (i == 0) s.aim = aim;
+            if (!v.limits.contains(aim)) continue;
+            s.inLimits = true;
+            const fp::Collider* wall = needClear ? blocker(from[i].position, point, target, walls_) : nullptr;
+            if (!wall) {
+                s.clear = true;
+                return s;
+            }
+            s.hiddenBy = wall;
+        }
+        return s;
+    }
+
+    // Where a moving unit ends up it must be hittable: it stays there.
+    bool checkRest(const Variant& v, const Target& t, const std::string& what) {
+        const Sight s = sight(v, vantages(v, t.wave), *t.rest, *t.object, true);
+        const std::string ends = t.restIsEscape ? " ends its escape path " : " ends its ride on ";
+        if (!s.inLimits) {
+            report(*t.object, v.label + what + ends + pathName(*t.restPath) + " outside the aim limits (seen at yaw " +
+                                  number(s.aim.x) + ", pitch " + number(s.aim.y) + "; the limits are " +
+                                  v.limits.text() + ")");
+            return false;
+        }
+        if (!s.clear) {
+            report(*t.object, v.label + what + ends + pathName(*t.restPath) + " hidden from the post behind '" +
+                                  s.hiddenBy->gameObject().name() + "' (" + fp::objectPath(s.hiddenBy->gameObject()) +
+                                  ")");
+            return false;
+        }
+        return true;
+    }
+
+    // An aircraft on a looped course: every point of the course within the aim limits.
+    bool checkCourse(const Variant& v, const Target& t, const std::string& what) {
+        const std::vector<Vantage> from = vantages(v, t.wave);
+        for (fp::Vec3 point : t.course) {
+            const Sight s = sight(v, from, point, *t.object, false);
+            if (s.inLimits) continue;
+            report(*t.object, v.label + what + " leaves the aim limits on its course " + pathName(*t.coursePath) +
+                                  " (at yaw " + number(s.aim.x) + ", pitch " + number(s.aim.y) + "; the limits are " +
+                                  v.limits.text() + ")");
+            return false;
+        }
+        return true;
+    }
+
     void checkVariant(const Variant& v) {
         if (!v.units) return;
+        spawnNotes_.clear();
         if (!checkRail(v)) return;
         const int known = checkTravels(v);
         const int waves = static_cast<int>(v.quotas.size());
         std::vector<int> counted(static_cast<size_t>(waves), 0);
-        std::vector<const fp::Collider*> walls = cover(v);
+        walls_ = cover(v);
         std::vector<const NpcCtr*> hostages;
         for (fp::GameObject* root : scene_.roots) {
             std::vector<NpcCtr*> all;
@@ -504,20 +623,13 @@ private:
             const std::string wave = "wave " + std::to_string(t.wave) + ": ";
             bool inLimits = false, clear = false;
             const fp::Collider* hiddenBy = nullptr;
-            fp::Vec2 firstAim{0, 0};
-            for (const Vantage& from : vantages(v, t.wave)) {
-                for (size_t i = 0; i < t.points.size(); ++i) {
-                    fp::Vec2 aim = from.aimAt(t.points[i]);
-                    if (i == 0 && !inLimits) firstAim = aim;
-                    if (!v.limits.contains(aim)) continue;
-                    inLimits = true;
-                    const fp::Collider* wall = blocker(from.position, t.points[i], *t.object, walls);
-                    if (!wall) {
-                        clear = true;
-                        break;
-                    }
-                    hiddenBy = wall;
-                }
+            const std::vector<Vantage> from = vantages(v, t.wave);
+            const fp::Vec2 firstAim = from.front().aimAt(t.points.front());
+            for (fp::Vec3 point : t.points) {
+                const Sight s = sight(v, from, point, *t.object, true);
+                inLimits = inLimits || s.inLimits;
+                if (s.hiddenBy) hiddenBy = s.hiddenBy;
+                clear = s.clear;
                 if (clear) break;
             }
             if (!inLimits) {
@@ -532,6 +644,12 @@ private:
                                       ")");
                 continue;
             }
+            if (!t.pathProblem.empty()) {
+                report(*t.object, v.label + wave + name + ": " + t.pathProblem);
+                continue;
+            }
+            if (t.rest && !checkRest(v, t, wave + name)) continue;
+            if (t.coursePath && !checkCourse(v, t, wave + name)) continue;
             if (t.wave == 1 && !v.rail && std::abs(firstAim.x) > kFirstWaveHalfView && t.points.size() == 1) {
                 report(*t.object, v.label + wave + name + " is out of view at the start (yaw " +
                                       number(firstAim.x) + "; the first wave must be within " +
@@ -545,7 +663,7 @@ private:
             report(*v.units, v.label + "wave " + std::to_string(w + 1) + " has " +
                                  std::to_string(counted[static_cast<size_t>(w)]) +
                                  " task target(s) the post can hit, its quota is " +
-                                 std::to_string(v.quotas[static_cast<size_t>(w)]));
+                                 std::to_string(v.quotas[static_cast<size_t>(w)]) + spawnNotes_[w + 1]);
         }
     }
 
@@ -555,6 +673,10 @@ private:
     fp::GameObject* rig_ = nullptr;
     fp::GameObject* npcNode_ = nullptr;
     fp::GameObject* postRoot_ = nullptr;
+    // The cover of the variant being checked.
+    std::vector<const fp::Collider*> walls_;
+    // Why a wave's spawners stop early, by wave, each note starting "; ".
+    std::map<int, std::string> spawnNotes_;
 };
 
 }  // namespace

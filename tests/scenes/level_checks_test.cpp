@@ -29,10 +29,37 @@ json& rootNamed(json& scene, const std::string& name) {
 
 json& unit(json& scene, int index) { return rootNamed(scene, "npcNode")["children"][static_cast<size_t>(index)]; }
 json& unitFields(json& scene, int index) { return unit(scene, index)["overrides"][0]["fields"]; }
+json& pathFields(json& scene, const std::string& name) {
+    for (json& p : rootNamed(scene, "Paths")["children"])
+        if (p.value("name", "") == name) return p["components"][0]["fields"];
+    throw std::runtime_error("no path " + name);
+}
+json& waypoint(json& scene, const std::string& path, int index) {
+    return pathFields(scene, path)["waypoints"][static_cast<size_t>(index)]["position"];
+}
 json& postFields(json& scene) {
     for (json& o : scene["objects"])
         if (o.value("template", "") == "FiringPost") return o["overrides"][0]["fields"];
     throw std::runtime_error("no post");
+}
+
+// Wave 1 of lv1-2 (quota 4) fed by a spawner alone: its squad `squad` comes four times, each after the last was
+// killed, and the soldiers placed in the scene are no targets.
+void feedWaveOneFromASpawner(json& s, json squad, json spawnerFields = json::object()) {
+    for (int i = 0; i < 5; ++i) unitFields(s, i)["isTaskTarget"] = false;
+    json fields = {{"waveNeedShow", 1}, {"refreshType", 2}, {"refershNum", 4}};
+    fields.update(spawnerFields);
+    rootNamed(s, "npcNode")["children"].push_back(
+        {{"template", "Spawner"}, {"name", "Spawner"}, {"anchor", "spawner"}, {"position", {0, 0, 40}},
+         {"overrides", {{{"component", "refreshCtr"}, {"fields", fields}}}},
+         {"children", {{{"name", "Templates"}, {"children", {{{"name", "Squad"}, {"children", squad}}}}}}}});
+}
+
+json spawnedSoldier(json fields = json::object()) {
+    json npc = {{"waveNeedShow", 1}, {"refreshNode", "#spawner"}};
+    npc.update(fields);
+    return {{"template", "Soldier"}, {"name", "Soldier"}, {"position", {0, 0, 0}},
+            {"overrides", {{{"component", "NpcCtr"}, {"fields", npc}}}}};
 }
 
 struct Mistake {
@@ -65,6 +92,13 @@ protected:
 TEST_F(LevelChecksTest, TheShippedLevelPasses) {
     int errors = -1;
     const std::string out = validateEdited([](json&) {}, errors);
+    EXPECT_EQ(errors, 0) << out;
+}
+
+TEST_F(LevelChecksTest, ASpawnerCountsForItsWave) {
+    int errors = -1;
+    const std::string out =
+        validateEdited([](json& s) { feedWaveOneFromASpawner(s, json::array({spawnedSoldier()})); }, errors);
     EXPECT_EQ(errors, 0) << out;
 }
 
@@ -138,6 +172,58 @@ const Mistake kMistakes[] = {
      },
      {"gatling variant: a rail level ends at the tenth kill, so its quota of 12 cannot be met"},
      "lv7-1"},
+    // Level 9: a soldier hit once runs along his escape path and fires back from its end.
+    {"EscapeOutOfTheAimLimits",
+     [](json& s) { waypoint(s, "escape_Soldier1", 1) = json::array({-60, 0, 87}); },
+     {"(npcNode/Field/Units/Soldier (1)): wave 1: 'Soldier (1)' ends its escape path 'escape_Soldier1' "
+      "(Paths/escape_Soldier1) outside the aim limits",
+      "the limits are yaw -20.0 to 20.0"},
+     "lv3-2"},
+    {"EscapeBehindCover",
+     [](json& s) {
+         rootNamed(s, "Scenery")["children"].push_back({{"template", "Hut"}, {"position", {-14, 0, 80}}});
+     },
+     {"'Soldier (1)' ends its escape path 'escape_Soldier1' (Paths/escape_Soldier1) hidden from the post behind "
+      "'Hut' (Scenery/Hut)"},
+     "lv3-2"},
+    {"EscapePathWithoutWaypoints",
+     [](json& s) { pathFields(s, "escape_Soldier4")["waypoints"] = json::array(); },
+     {"wave 2: 'Soldier (4)': its escape path 'escape_Soldier4' (Paths/escape_Soldier4) has no waypoints"},
+     "lv3-2"},
+    // Level 12: aircraft on looped courses; the post cannot follow one out of the aim limits.
+    {"CourseLeavesTheAimLimits",
+     [](json& s) { waypoint(s, "course1", 1) = json::array({80, 24, 84}); },
+     {"(npcNode/Field/Units/FighterPlane (1)): wave 1: 'FighterPlane (1)' leaves the aim limits on its course "
+      "'course1' (Paths/course1)"},
+     "lv4-2"},
+    {"CourseClimbsAboveTheAimLimits",
+     [](json& s) { waypoint(s, "course3", 2) = json::array({16, 120, 140}); },
+     {"wave 2: 'FighterPlane (2)' leaves the aim limits on its course 'course3'"},
+     "lv4-2"},
+    // An open path ridden to its end leaves the unit there.
+    {"RideEndsOutsideTheAimLimits",
+     [](json& s) {
+         pathFields(s, "course2")["looped"] = false;
+         waypoint(s, "course2", 3) = json::array({-90, 32, 126});
+     },
+     {"wave 2: 'BomberPlane (1)' ends its ride on 'course2' (Paths/course2) outside the aim limits"},
+     "lv4-2"},
+    // A spawner waiting for kills spawns again only when its batch's units tell it of their deaths.
+    {"SpawnedUnitsDoNotReportToTheSpawner",
+     [](json& s) { feedWaveOneFromASpawner(s, json::array({spawnedSoldier({{"refreshNode", nullptr}})})); },
+     {"wave 1 has 1 task target(s) the post can hit, its quota is 4; spawner 'Spawner' stops after spawn 1 of 4: "
+      "'Squad' brings 0 task target(s) that report their kill to it, it waits for 1"}},
+    {"SpawnerWaitsForMoreKillsThanItBrings",
+     [](json& s) {
+         feedWaveOneFromASpawner(s, json::array({spawnedSoldier()}), {{"isKillNumAuto", false}, {"killNum", 2}});
+     },
+     {"spawner 'Spawner' stops after spawn 1 of 4: 'Squad' brings 1 task target(s) that report their kill to it, "
+      "it waits for 2"}},
+    {"SpawnedGuardIsNoTarget",
+     [](json& s) {
+         feedWaveOneFromASpawner(s, json::array({spawnedSoldier(), spawnedSoldier({{"isTaskTarget", false}})}));
+     },
+     {"wave 1 has 1 task target(s)", "it waits for 2"}},
     {"MissingWeaponVariant",
      [](json& s) { rootNamed(s, "npcNode")["children"].erase(2); },
      {"the unit container has no child 2 for the launcher variant"},
