@@ -14,6 +14,7 @@
 #include "enemies/refresh_ctr.h"
 #include "enemies/refresh_ctr_global.h"
 #include "enemies/ship_move_ctr.h"
+#include "enemies/triggle_ctr.h"
 #include "platform/physics/collider.h"
 #include "platform/content/content_loader.h"
 #include "platform/core/game_object.h"
@@ -70,6 +71,13 @@ bool isSwitchedOn(const fp::GameObject& object) {
     for (const fp::Transform* t = &object.transform(); t; t = t->parent())
         if (!t->gameObject().activeSelf()) return false;
     return true;
+}
+
+// The first object switched off from `object` up to `stop` (not included), or up to the root without one.
+const fp::GameObject* switchedOffBetween(const fp::GameObject& object, const fp::GameObject* stop) {
+    for (const fp::Transform* t = &object.transform(); t && &t->gameObject() != stop; t = t->parent())
+        if (!t->gameObject().activeSelf()) return &t->gameObject();
+    return nullptr;
 }
 
 template <class T>
@@ -139,12 +147,34 @@ struct Target {
     // Points all round a looped course.
     std::vector<fp::Vec3> course;
     const fp::Path* coursePath = nullptr;
-    // A problem with its paths found while gathering it ("" when none).
-    std::string pathProblem;
+    // A problem found while gathering it that keeps it from counting ("" when none).
+    std::string problem;
 };
 
+// A collider through which shots and blasts reach `target`: on a unit, one tagged "man" on the unit or on a hit
+// zone that forwards damage to it, or tagged "plane" on the unit itself; on a prop, any on its direct children.
+const fp::Collider* hitReceiver(fp::GameObject& target) {
+    std::vector<fp::Collider*> all;
+    collect(target, all);
+    const bool unit = target.getComponent<NpcCtr>() != nullptr;
+    for (const fp::Collider* c : all) {
+        const fp::GameObject& o = c->gameObject();
+        if (!unit) {
+            if (o.transform().parent() == &target.transform()) return c;
+            continue;
+        }
+        const auto* self = o.getComponent<NpcCtr>();
+        if ((o.compareTag("man") || o.compareTag("plane")) && self && &self->gameObject() == &target) return c;
+        const auto* zone = o.getComponent<TriggleCtr>();
+        if (o.compareTag("man") && zone && (zone->TriggleType == 1 || zone->TriggleType == 2) &&
+            zone->noticeNode.get() == &target)
+            return c;
+    }
+    return nullptr;
+}
+
 fp::Vec3 aimPoint(fp::GameObject& unit) {
-    if (auto* c = unit.getComponentInChildren<fp::Collider>(true)) return c->bounds().center;
+    if (const fp::Collider* c = hitReceiver(unit)) return c->bounds().center;
     return unit.transform().position();
 }
 
@@ -165,6 +195,17 @@ std::string pathName(const fp::Path& path) {
 Target makeTarget(fp::GameObject& unit, int wave) {
     const fp::Vec3 point = aimPoint(unit);
     Target t{&unit, wave, {point}, {}, nullptr, false, {}, nullptr, {}};
+    if (!hitReceiver(unit)) {
+        t.problem = unit.getComponent<NpcCtr>()
+                        ? "takes no hits: it needs a collider tagged \"man\" or \"plane\" on itself, or tagged \"man\" "
+                          "on a hit zone (TriggleCtr) whose noticeNode is the unit"
+                        : "takes no hits: it needs a collider on one of its children";
+        return t;
+    }
+    if (auto* npc = unit.getComponent<NpcCtr>(); npc && (npc->curNpcType < NpcCtr::kSoldier || npc->curNpcType > NpcCtr::kHostage)) {
+        t.problem = "is of unknown kind " + std::to_string(npc->curNpcType) + " (1 to 8), so its kill never counts";
+        return t;
+    }
     auto* cart = unit.getComponent<fp::PathCart>();
     if (!cart) return t;
     // The unit rides its paths: keep its aim point's offset from the object at every sample.
@@ -184,7 +225,7 @@ Target makeTarget(fp::GameObject& unit, int wave) {
     if (auto* npc = unit.getComponent<NpcCtr>(); npc && npc->pathArr.size() >= 2) {
         if (const fp::Path* escape = npc->pathArr[1].get()) {
             if (escape->waypoints.empty()) {
-                t.pathProblem = "its escape path " + pathName(*escape) + " has no waypoints";
+                t.problem = "has an escape path " + pathName(*escape) + " without waypoints";
             } else {
                 t.rest = escape->evaluatePosition(escape->pathLength()) + offset;
                 t.restPath = escape;
@@ -401,39 +442,47 @@ private:
 
     std::vector<Target> targets(const Variant& v) {
         std::vector<Target> out;
-        auto addUnit = [&](NpcCtr& unit, int wave) {
+        // The battle switches on the units, groups and spawners under the unit container as their waves come,
+        // and each spawned clone; whatever lies between such an object (`switchedOnAt`) and the unit stays as the
+        // scene has it.
+        auto add = [&](fp::GameObject& o, int wave, const fp::GameObject* switchedOnAt) {
+            Target t = makeTarget(o, wave);
+            if (const fp::GameObject* off = switchedOffBetween(o, switchedOnAt); off && t.problem.empty())
+                t.problem = "never shows: '" + off->name() + "' (" + fp::objectPath(*off) +
+                            ") is switched off and nothing in the battle switches it on";
+            out.push_back(std::move(t));
+        };
+        auto addUnit = [&](NpcCtr& unit, int wave, const fp::GameObject* switchedOnAt) {
             if (!unit.isTaskTarget || unit.curNpcType == NpcCtr::kHostage) return;
-            out.push_back(makeTarget(unit.gameObject(), wave));
+            add(unit.gameObject(), wave, switchedOnAt);
+        };
+        auto everyWave = [&](fp::GameObject& o, const fp::GameObject* switchedOnAt) {
+            for (int w = 1; w <= static_cast<int>(v.quotas.size()); ++w) add(o, w, switchedOnAt);
         };
         for (fp::Transform* t : v.units->transform().children()) {
             fp::GameObject& o = t->gameObject();
             if (auto* unit = o.getComponent<NpcCtr>()) {
-                addUnit(*unit, unit->waveNeedShow);
+                addUnit(*unit, unit->waveNeedShow, &o);
             } else if (auto* group = o.getComponent<ShipMoveCtr>()) {
                 for (fp::Transform* member : o.transform().children())
-                    if (auto* u = member->gameObject().getComponent<NpcCtr>()) addUnit(*u, group->waveNeedShow);
+                    if (auto* u = member->gameObject().getComponent<NpcCtr>()) addUnit(*u, group->waveNeedShow, &o);
             } else if (auto* spawner = o.getComponent<refreshCtr>()) {
                 addSpawned(*spawner, o, addUnit);
             } else if (auto* prop = o.getComponent<OtherCtr>()) {
                 // A target prop stays through every wave.
-                if (prop->isTaskTarget)
-                    for (int w = 1; w <= static_cast<int>(v.quotas.size()); ++w)
-                        out.push_back(makeTarget(o, w));
+                if (prop->isTaskTarget) everyWave(o, v.units);
             } else {
-                // A plain holder (a gangster with his hostage) is left active: its units fight in their wave.
+                // A plain holder (a gangster with his hostage) is left as it is: its units fight in their wave.
                 for (fp::Transform* member : o.transform().children())
-                    if (auto* u = member->gameObject().getComponent<NpcCtr>()) addUnit(*u, u->waveNeedShow);
+                    if (auto* u = member->gameObject().getComponent<NpcCtr>()) addUnit(*u, u->waveNeedShow, v.units);
             }
         }
         // Target props outside the unit container stand through every wave too.
         for (fp::GameObject* root : scene_.roots) {
             std::vector<OtherCtr*> props;
             collect(*root, props);
-            for (OtherCtr* prop : props) {
-                if (!prop->isTaskTarget || isInside(prop->gameObject(), npcNode_)) continue;
-                for (int w = 1; w <= static_cast<int>(v.quotas.size()); ++w)
-                    out.push_back(makeTarget(prop->gameObject(), w));
-            }
+            for (OtherCtr* prop : props)
+                if (prop->isTaskTarget && !isInside(prop->gameObject(), npcNode_)) everyWave(prop->gameObject(), nullptr);
         }
         return out;
     }
@@ -454,7 +503,7 @@ private:
             collect(batch, units);
             int reporting = 0;
             for (NpcCtr* u : units) {
-                addUnit(*u, spawner.waveNeedShow);
+                addUnit(*u, spawner.waveNeedShow, &batch);
                 if (u->isTaskTarget && u->curNpcType != NpcCtr::kHostage && u->refreshNode.get() == &o) ++reporting;
             }
             std::vector<OtherCtr*> props;
@@ -587,6 +636,16 @@ private:
     void checkVariant(const Variant& v) {
         if (!v.units) return;
         spawnNotes_.clear();
+        // The battle switches on a loop scene's chosen variant; the rest stays as the scene has it.
+        const fp::GameObject* variantObject = v.label.empty() ? nullptr : v.about;
+        const fp::GameObject* off = switchedOffBetween(*v.units, variantObject);
+        if (!off && variantObject)
+            if (const fp::Transform* up = variantObject->transform().parent()) off = switchedOffBetween(up->gameObject(), nullptr);
+        if (off) {
+            report(*off, v.label + "the level's units never show: '" + off->name() +
+                             "' is switched off and nothing in the battle switches it on");
+            return;
+        }
         if (!checkRail(v)) return;
         const int known = checkTravels(v);
         const int waves = static_cast<int>(v.quotas.size());
@@ -621,6 +680,10 @@ private:
                 }
             }
             const std::string wave = "wave " + std::to_string(t.wave) + ": ";
+            if (!t.problem.empty()) {
+                report(*t.object, v.label + wave + name + " " + t.problem);
+                continue;
+            }
             bool inLimits = false, clear = false;
             const fp::Collider* hiddenBy = nullptr;
             const std::vector<Vantage> from = vantages(v, t.wave);
@@ -642,10 +705,6 @@ private:
                 report(*t.object, v.label + wave + name + " is hidden from the post behind '" +
                                       hiddenBy->gameObject().name() + "' (" + fp::objectPath(hiddenBy->gameObject()) +
                                       ")");
-                continue;
-            }
-            if (!t.pathProblem.empty()) {
-                report(*t.object, v.label + wave + name + ": " + t.pathProblem);
                 continue;
             }
             if (t.rest && !checkRest(v, t, wave + name)) continue;

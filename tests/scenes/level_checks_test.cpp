@@ -69,11 +69,9 @@ struct Mistake {
     const char* scene = "lv1-2";
 };
 
-class LevelChecksTest : public ::testing::TestWithParam<Mistake> {
+class EditedContent {
 protected:
-    static void SetUpTestSuite() { firepost::registerGameComponents(); }
-
-    // Copies the shipped content, edits lv1-2 and validates the copy.
+    // Copies the shipped content, edits one scene (lv1-2 unless told) and validates the copy.
     std::string validateEdited(const std::function<void(json&)>& edit, int& errors, const std::string& name = "lv1-2") {
         const auto source = std::filesystem::path(FIREPOST_SOURCE_DIR) / "content";
         std::filesystem::copy(source, dir_.path(), std::filesystem::copy_options::recursive);
@@ -89,18 +87,42 @@ protected:
     fp::test::TempDir dir_;
 };
 
+class LevelChecksTest : public ::testing::TestWithParam<Mistake>, protected EditedContent {
+protected:
+    static void SetUpTestSuite() { firepost::registerGameComponents(); }
+};
+
 TEST_F(LevelChecksTest, TheShippedLevelPasses) {
     int errors = -1;
     const std::string out = validateEdited([](json&) {}, errors);
     EXPECT_EQ(errors, 0) << out;
 }
 
-TEST_F(LevelChecksTest, ASpawnerCountsForItsWave) {
+// Edits that keep the level winnable: the checks must not reject them.
+struct Sound {
+    const char* name;
+    std::function<void(json&)> edit;
+};
+
+class LevelChecksAcceptTest : public ::testing::TestWithParam<Sound>, protected EditedContent {
+protected:
+    static void SetUpTestSuite() { firepost::registerGameComponents(); }
+};
+
+TEST_P(LevelChecksAcceptTest, PassesTheSoundLevel) {
     int errors = -1;
-    const std::string out =
-        validateEdited([](json& s) { feedWaveOneFromASpawner(s, json::array({spawnedSoldier()})); }, errors);
+    const std::string out = validateEdited(GetParam().edit, errors);
     EXPECT_EQ(errors, 0) << out;
 }
+
+const Sound kSound[] = {
+    {"SpawnerFeedsItsWave", [](json& s) { feedWaveOneFromASpawner(s, json::array({spawnedSoldier()})); }},
+    // Its wave switches a unit on, whatever the scene says.
+    {"SwitchedOffUnitShowsInItsWave", [](json& s) { unit(s, 0)["active"] = false; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Designed, LevelChecksAcceptTest, ::testing::ValuesIn(kSound),
+                         [](const ::testing::TestParamInfo<Sound>& i) { return std::string(i.param.name); });
 
 TEST_P(LevelChecksTest, NamesTheMistake) {
     int errors = 0;
@@ -172,6 +194,39 @@ const Mistake kMistakes[] = {
      },
      {"gatling variant: a rail level ends at the tenth kill, so its quota of 12 cannot be met"},
      "lv7-1"},
+    {"UnknownKind",
+     [](json& s) { unitFields(s, 0)["curNpcType"] = 9; },
+     {"wave 1: 'Soldier (1)' is of unknown kind 9 (1 to 8), so its kill never counts"}},
+    // A unit built without the templates: nothing a shot can strike.
+    {"TargetWithoutAHitCollider",
+     [](json& s) {
+         for (int i = 0; i < 2; ++i) unitFields(s, i)["isTaskTarget"] = false;
+         rootNamed(s, "npcNode")["children"].push_back(
+             {{"name", "Ghost"}, {"position", {0, 0, 40}},
+              {"components", {{{"type", "NpcCtr"}, {"fields", {{"isTaskTarget", true}}}}}}});
+     },
+     {"(npcNode/Ghost): wave 1: 'Ghost' takes no hits"}},
+    // Nothing switches on a plain holder or what lies above the units.
+    {"SwitchedOffHolder",
+     [](json& s) {
+         auto& units = rootNamed(s, "npcNode")["children"][0]["children"][0]["children"];
+         units[0]["overrides"][0]["fields"]["isTaskTarget"] = false;
+         units[6]["active"] = false;
+     },
+     {"wave 1: 'Gangster' never shows: 'GangsterWithHostage (1)' (npcNode/Field/Units/GangsterWithHostage (1)) is "
+      "switched off",
+      "wave 1 has 6 task target(s) the post can hit, its quota is 7"},
+     "lv2-2"},
+    {"SwitchedOffField",
+     [](json& s) { rootNamed(s, "npcNode")["children"][0]["active"] = false; },
+     {"at /objects/4/children/0 (npcNode/Field): the level's units never show: 'Field' is switched off"},
+     "lv2-2"},
+    {"SwitchedOffSpawnedMember",
+     [](json& s) {
+         json member = {{"name", "Post"}, {"active", false}, {"children", json::array({spawnedSoldier()})}};
+         feedWaveOneFromASpawner(s, json::array({member}));
+     },
+     {"'Soldier' never shows: 'Post' (npcNode/Spawner/Templates/Squad/Post) is switched off"}},
     // Level 9: a soldier hit once runs along his escape path and fires back from its end.
     {"EscapeOutOfTheAimLimits",
      [](json& s) { waypoint(s, "escape_Soldier1", 1) = json::array({-60, 0, 87}); },
@@ -188,7 +243,7 @@ const Mistake kMistakes[] = {
      "lv3-2"},
     {"EscapePathWithoutWaypoints",
      [](json& s) { pathFields(s, "escape_Soldier4")["waypoints"] = json::array(); },
-     {"wave 2: 'Soldier (4)': its escape path 'escape_Soldier4' (Paths/escape_Soldier4) has no waypoints"},
+     {"wave 2: 'Soldier (4)' has an escape path 'escape_Soldier4' (Paths/escape_Soldier4) without waypoints"},
      "lv3-2"},
     // Level 12: aircraft on looped courses; the post cannot follow one out of the aim limits.
     {"CourseLeavesTheAimLimits",
