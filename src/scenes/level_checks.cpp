@@ -178,13 +178,15 @@ fp::Vec3 aimPoint(fp::GameObject& unit) {
     return unit.transform().position();
 }
 
-// The waypoints (the corners of a straight path) and evenly spaced points between them.
-std::vector<fp::Vec3> samplesAlong(const fp::Path& path, fp::Vec3 offset) {
+// Points along `path` from distance `from` to `to`, evenly spaced; along the whole path also its waypoints (the
+// corners of a straight path).
+std::vector<fp::Vec3> samplesAlong(const fp::Path& path, fp::Vec3 offset, float from, float to) {
     std::vector<fp::Vec3> out;
-    for (const fp::PathWaypoint& w : path.waypoints) out.push_back(path.transform().transformPoint(w.position) + offset);
-    const float length = path.pathLength();
+    if (from == 0 && to == path.pathLength())
+        for (const fp::PathWaypoint& w : path.waypoints)
+            out.push_back(path.transform().transformPoint(w.position) + offset);
     for (int i = 0; i <= kPathSamples; ++i)
-        out.push_back(path.evaluatePosition(length * static_cast<float>(i) / kPathSamples) + offset);
+        out.push_back(path.evaluatePosition(from + (to - from) * static_cast<float>(i) / kPathSamples) + offset);
     return out;
 }
 
@@ -210,14 +212,20 @@ Target makeTarget(fp::GameObject& unit, int wave) {
     if (!cart) return t;
     // The unit rides its paths: keep its aim point's offset from the object at every sample.
     const fp::Vec3 offset = point - unit.transform().position();
-    if (const fp::Path* path = cart->path.get()) {
-        std::vector<fp::Vec3> along = samplesAlong(*path, offset);
-        t.points.insert(t.points.end(), along.begin(), along.end());
-        if (path->looped && cart->speed != 0) {
-            t.course = std::move(along);
+    // An enabled cart puts the unit on its path from the first frame on: where it starts and what it rides past.
+    if (const fp::Path* path = cart->path.get(); path && cart->enabled()) {
+        const float length = path->pathLength();
+        const float start = path->normalizeDistance(cart->position);
+        if (cart->speed == 0) {
+            t.points = {path->evaluatePosition(start) + offset};
+        } else if (path->looped) {
+            t.points = samplesAlong(*path, offset, 0, length);
+            t.course = t.points;
             t.coursePath = path;
-        } else if (cart->speed != 0) {
-            t.rest = path->evaluatePosition(cart->speed > 0 ? path->pathLength() : 0) + offset;
+        } else {
+            const float end = cart->speed > 0 ? length : 0;
+            t.points = samplesAlong(*path, offset, start, end);
+            t.rest = path->evaluatePosition(end) + offset;
             t.restPath = path;
         }
     }

@@ -245,6 +245,13 @@ const Mistake kMistakes[] = {
      [](json& s) { pathFields(s, "escape_Soldier4")["waypoints"] = json::array(); },
      {"wave 2: 'Soldier (4)' has an escape path 'escape_Soldier4' (Paths/escape_Soldier4) without waypoints"},
      "lv3-2"},
+    // An idle cart holds its unit where it stands on the path, not anywhere along it.
+    {"HeldOnItsPathOutOfTheAimLimits",
+     [](json& s) {
+         waypoint(s, "road2", 0) = json::array({-90, 0, 82});
+         unit(s, 5)["components"][0]["fields"]["speed"] = 0;
+     },
+     {"wave 2: 'ArmedVehicle' is outside the aim limits"}},
     // Level 12: aircraft on looped courses; the post cannot follow one out of the aim limits.
     {"CourseLeavesTheAimLimits",
      [](json& s) { waypoint(s, "course1", 1) = json::array({80, 24, 84}); },
