@@ -286,6 +286,11 @@ const Mistake kMistakes[] = {
          feedWaveOneFromASpawner(s, json::array({spawnedSoldier(), spawnedSoldier({{"isTaskTarget", false}})}));
      },
      {"wave 1 has 1 task target(s)", "it waits for 2"}},
+    // A loop variant's wave change whose path is left empty.
+    {"VariantWavePathLeftEmpty",
+     [](json& s) { rootNamed(s, "npcNode")["children"][1]["components"][0]["fields"]["WavePath"] = json::array({nullptr}); },
+     {"at /objects/4/children/1 (npcNode/Sniper): sniper variant: the wave change into wave 2 has no camera path"},
+     "lv5-1"},
     {"MissingWeaponVariant",
      [](json& s) { rootNamed(s, "npcNode")["children"].erase(2); },
      {"the unit container has no child 2 for the launcher variant"},
