@@ -131,6 +131,10 @@ struct Variant {
     bool rail = false;
     float differenceY = 0;
     fp::GameObject* units = nullptr;
+    // A loop variant places the post's background object (mBackGround) at this position and rotation.
+    bool placesBackground = false;
+    fp::Vec3 backgroundPosition{0, 0, 0};
+    fp::Vec3 backgroundEuler{0, 0, 0};
 };
 
 // A task target and the wave it belongs to, with the points it can be hit at (several for a moving unit), and
@@ -267,7 +271,7 @@ public:
         postRoot_ = &post_->gameObject();
         while (postRoot_->transform().parent()) postRoot_ = &postRoot_->transform().parent()->gameObject();
 
-        for (Variant& v : variants()) checkVariant(v);
+        for (Variant& v : variants()) checkPlaced(v);
     }
 
 private:
@@ -348,6 +352,9 @@ private:
                 v.travelCount = c->WavePath.size();
                 v.rail = c->isParkourLevel;
                 v.differenceY = c->differenceY;
+                v.placesBackground = true;
+                v.backgroundPosition = c->cjPos;
+                v.backgroundEuler = c->cjEng;
             }
             v.units = child(variant, 0);
             if (!v.units) {
@@ -639,6 +646,20 @@ private:
             return false;
         }
         return true;
+    }
+
+    // A loop variant moves the background where its battle has it while it is checked, then puts it back.
+    void checkPlaced(const Variant& v) {
+        fp::GameObject* background = v.placesBackground ? post_->mBackGround.get() : nullptr;
+        if (!background) return checkVariant(v);
+        fp::Transform& t = background->transform();
+        const fp::Vec3 position = t.position();
+        const fp::Quat rotation = t.rotation();
+        t.setPosition(v.backgroundPosition);
+        t.setEulerAngles(v.backgroundEuler);
+        checkVariant(v);
+        t.setPosition(position);
+        t.setRotation(rotation);
     }
 
     void checkVariant(const Variant& v) {

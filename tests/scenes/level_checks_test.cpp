@@ -291,6 +291,15 @@ const Mistake kMistakes[] = {
      [](json& s) { rootNamed(s, "npcNode")["children"][1]["components"][0]["fields"]["WavePath"] = json::array({nullptr}); },
      {"at /objects/4/children/1 (npcNode/Sniper): sniper variant: the wave change into wave 2 has no camera path"},
      "lv5-1"},
+    // A loop variant moves the post's background object, and whatever it holds, for its battle.
+    {"VariantPlacesItsBackgroundAway",
+     [](json& s) {
+         rootNamed(s, "npcNode")["anchor"] = "field";
+         postFields(s)["mBackGround"] = "#field";
+         rootNamed(s, "npcNode")["children"][0]["components"][0]["fields"]["cjPos"] = json::array({300, 0, 0});
+     },
+     {"gatling variant: wave 1: 'Soldier (1)' is outside the aim limits"},
+     "lv5-1"},
     {"MissingWeaponVariant",
      [](json& s) { rootNamed(s, "npcNode")["children"].erase(2); },
      {"the unit container has no child 2 for the launcher variant"},
