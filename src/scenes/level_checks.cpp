@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <optional>
 
@@ -648,6 +649,39 @@ private:
         return true;
     }
 
+    // Gives each target prop to one wave that it can be hit in and that still lacks kills, as many as can be
+    // (augmenting paths: a prop taken by one wave moves to another when that lets a third wave have it).
+    static std::vector<int> shareProps(const std::vector<std::pair<const fp::GameObject*, std::vector<int>>>& propWaves,
+                                       const std::vector<int32_t>& quotas, const std::vector<int>& counted) {
+        std::vector<int> slotWave;  // one slot per kill a wave still lacks
+        for (size_t w = 0; w < quotas.size(); ++w)
+            for (int k = counted[w]; k < quotas[w]; ++k) slotWave.push_back(static_cast<int>(w) + 1);
+        std::vector<int> holder(slotWave.size(), -1);  // the prop in each slot
+        std::vector<const std::vector<int>*> props;
+        for (const auto& entry : propWaves) props.push_back(&entry.second);
+        std::vector<char> seen;
+        std::function<bool(int)> place = [&](int prop) {
+            for (size_t slot = 0; slot < slotWave.size(); ++slot) {
+                const auto& waves = *props[static_cast<size_t>(prop)];
+                if (seen[slot] || std::find(waves.begin(), waves.end(), slotWave[slot]) == waves.end()) continue;
+                seen[slot] = 1;
+                if (holder[slot] < 0 || place(holder[slot])) {
+                    holder[slot] = prop;
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (size_t p = 0; p < props.size(); ++p) {
+            seen.assign(slotWave.size(), 0);
+            place(static_cast<int>(p));
+        }
+        std::vector<int> out(quotas.size(), 0);
+        for (size_t slot = 0; slot < slotWave.size(); ++slot)
+            if (holder[slot] >= 0) ++out[static_cast<size_t>(slotWave[slot] - 1)];
+        return out;
+    }
+
     // A loop variant moves the background where its battle has it while it is checked, then puts it back.
     void checkPlaced(const Variant& v) {
         fp::GameObject* background = v.placesBackground ? post_->mBackGround.get() : nullptr;
@@ -688,6 +722,8 @@ private:
                 if (u->curNpcType == NpcCtr::kHostage && (!isInside(u->gameObject(), npcNode_) || isInside(u->gameObject(), v.units)))
                     hostages.push_back(u);
         }
+        // A target prop stands through every wave but is wrecked once: it counts in one wave of those it can be hit in.
+        std::vector<std::pair<const fp::GameObject*, std::vector<int>>> propWaves;  // in scene order
         for (const Target& t : targets(v)) {
             const std::string name = "'" + t.object->name() + "'";
             if (t.wave < 1 || t.wave > waves) {
@@ -744,8 +780,16 @@ private:
                                       number(kFirstWaveHalfView) + " degrees of straight ahead)");
                 continue;
             }
-            ++counted[static_cast<size_t>(t.wave - 1)];
+            if (t.object->getComponent<OtherCtr>()) {
+                auto it = std::find_if(propWaves.begin(), propWaves.end(), [&](const auto& p) { return p.first == t.object; });
+                if (it == propWaves.end()) it = propWaves.insert(propWaves.end(), {t.object, {}});
+                it->second.push_back(t.wave);
+            } else {
+                ++counted[static_cast<size_t>(t.wave - 1)];
+            }
         }
+        const std::vector<int> fromProps = shareProps(propWaves, v.quotas, counted);
+        for (size_t w = 0; w < counted.size(); ++w) counted[w] += fromProps[w];
         for (int w = 0; w < known; ++w) {
             if (counted[static_cast<size_t>(w)] >= v.quotas[static_cast<size_t>(w)]) continue;
             report(*v.units, v.label + "wave " + std::to_string(w + 1) + " has " +

@@ -62,6 +62,12 @@ json spawnedSoldier(json fields = json::object()) {
             {"overrides", {{{"component", "NpcCtr"}, {"fields", npc}}}}};
 }
 
+// Which of lv4-3's four vehicles (two in each wave) are task targets.
+void withTargetVehicles(json& s, const std::vector<bool>& targets) {
+    auto& units = rootNamed(s, "npcNode")["children"][0]["children"][0]["children"];
+    for (size_t i = 0; i < targets.size(); ++i) units[i]["overrides"][0]["fields"]["isTaskTarget"] = targets[i];
+}
+
 struct Mistake {
     const char* name;
     std::function<void(json&)> edit;
@@ -102,6 +108,7 @@ TEST_F(LevelChecksTest, TheShippedLevelPasses) {
 struct Sound {
     const char* name;
     std::function<void(json&)> edit;
+    const char* scene = "lv1-2";
 };
 
 class LevelChecksAcceptTest : public ::testing::TestWithParam<Sound>, protected EditedContent {
@@ -111,7 +118,7 @@ protected:
 
 TEST_P(LevelChecksAcceptTest, PassesTheSoundLevel) {
     int errors = -1;
-    const std::string out = validateEdited(GetParam().edit, errors);
+    const std::string out = validateEdited(GetParam().edit, errors, GetParam().scene);
     EXPECT_EQ(errors, 0) << out;
 }
 
@@ -119,6 +126,8 @@ const Sound kSound[] = {
     {"SpawnerFeedsItsWave", [](json& s) { feedWaveOneFromASpawner(s, json::array({spawnedSoldier()})); }},
     // Its wave switches a unit on, whatever the scene says.
     {"SwitchedOffUnitShowsInItsWave", [](json& s) { unit(s, 0)["active"] = false; }},
+    // Level 13, two waves of 2: one vehicle in each and three target props, one for each wave and one spare.
+    {"TargetPropsShareTheWaves", [](json& s) { withTargetVehicles(s, {false, true, false, true}); }, "lv4-3"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Designed, LevelChecksAcceptTest, ::testing::ValuesIn(kSound),
@@ -300,6 +309,11 @@ const Mistake kMistakes[] = {
      },
      {"gatling variant: wave 1: 'Soldier (1)' is outside the aim limits"},
      "lv5-1"},
+    // Its three target props stand through both waves, but each is wrecked once: four kills need four targets.
+    {"TargetPropsCountOnce",
+     [](json& s) { withTargetVehicles(s, {false, false, false, false}); },
+     {"wave 2 has 1 task target(s) the post can hit, its quota is 2"},
+     "lv4-3"},
     {"MissingWeaponVariant",
      [](json& s) { rootNamed(s, "npcNode")["children"].erase(2); },
      {"the unit container has no child 2 for the launcher variant"},
