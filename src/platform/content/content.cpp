@@ -274,6 +274,7 @@ void ContentLibrary::reportFileError(const std::string& file, const std::string&
         reportError(message);
     } else {
         ++errorCount_;
+        ++hiddenErrors_;
     }
 }
 
