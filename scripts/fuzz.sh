@@ -21,6 +21,20 @@ corpus="$build/corpus"
 mkdir -p "$corpus/content" "$corpus/catalogue" "$corpus/script" "$build/findings"
 cp content/scenes/*.json content/templates/*.json content/assets/*.json "$corpus/content/"
 cp content/assets/*.json "$corpus/catalogue/"
+# And inputs just past the readers' limits, so that mutations start there: values and object trees nested deeper
+# than allowed, a key given twice, a long name.
+repeat() { local out="" i; for ((i = 0; i < $2; ++i)); do out+="$1"; done; printf '%s' "$out"; }
+printf '{"objects": [{"components": [{"type": "Camera", "fields": {"fieldOfView": %s1%s}}]}]}' "$(repeat '[' 300)" \
+  "$(repeat ']' 300)" >"$corpus/content/seed-deep-value.json"
+printf '{"objects": [%s{"name": "leaf"}%s]}' "$(repeat '{"name": "n", "children": [' 300)" "$(repeat ']}' 300)" \
+  >"$corpus/content/seed-deep-tree.json"
+printf '{"objects": [%s{"name": "leaf"}%s]}' "$(repeat '{"name": "n", "children": [' 110)" "$(repeat ']}' 110)" \
+  >"$corpus/content/seed-tall-tree.json"
+printf '{"objects": [{"name": "a", "name": "b", "components": [{"type": "SphereCollider", "fields": {"radius": "fast", "radius": 0.3}}]}]}' \
+  >"$corpus/content/seed-twice.json"
+printf '{"objects": [{"name": "%s"}]}' "$(repeat x 65536)" >"$corpus/content/seed-long-name.json"
+printf '[{"kind": "Sound", "name": "s", "layers": [{"wave": %s"noise"%s}]}, {"kind": "AudioClip", "name": "c", "name": "d"}]' \
+  "$(repeat '[' 300)" "$(repeat ']' 300)" >"$corpus/catalogue/seed-deep.json"
 printf '0.5 down 375 600\n0.6 move 400 620\n0.9 up\n' >"$corpus/script/drag.txt"
 printf '# menu\n1.2 click Canvas/Panel/StartButton\n2.0 type 25\n2.1 key return\n3 up 10 10\n' >"$corpus/script/menu.txt"
 
