@@ -43,11 +43,11 @@ for target in content catalogue script; do
   log="$build/findings/$target.log"
   echo "fuzz: $target for ${seconds}s" >&2
   # -max_len 1 MiB so that depth limits are within reach; leaks are findings too.
-  dict="fuzz/$target.dict"
-  [ "$target" = catalogue ] && dict=fuzz/content.dict
+  dict="$PWD/fuzz/$target.dict"
+  [ "$target" = catalogue ] && dict="$PWD/fuzz/content.dict"
   parallel=()
   [ "$workers" -gt 1 ] && parallel=(-jobs="$workers" -workers="$workers")
-  if ! (cd "$build/findings" && "../fuzz/fuzz_$target" "../corpus/$target" -dict="../../../$dict" -max_len=1048576 \
+  if ! (cd "$build/findings" && "../fuzz/fuzz_$target" "../corpus/$target" -dict="$dict" -max_len=1048576 \
       -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -artifact_prefix="$target-" \
       -print_final_stats=1 "${parallel[@]}" >"$target.log" 2>&1); then
     echo "fuzz: $target found a problem; see $log and $build/findings/" >&2
@@ -55,9 +55,13 @@ for target in content catalogue script; do
   fi
   # With several jobs each one writes its own fuzz-N.log beside the findings; kept under the target's name.
   for job in "$build"/findings/fuzz-*.log; do
-    [ -e "$job" ] && mv "$job" "$build/findings/$target-${job##*/}"
+    if [ -e "$job" ]; then mv "$job" "$build/findings/$target-${job##*/}"; fi
   done
-  cat "$log" "$build/findings/$target"-fuzz-*.log 2>/dev/null |
+  # (The parent's own log repeats its jobs' last lines.)
+  stats="$log"
+  [ "$workers" -gt 1 ] && stats="$build/findings/$target-fuzz-*.log"
+  # shellcheck disable=SC2086
+  cat $stats 2>/dev/null |
     grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb)|^#[0-9]+.*DONE' | sed "s/^/fuzz: $target: /" >&2 || true
 done
 exit $status
