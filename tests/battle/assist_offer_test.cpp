@@ -27,7 +27,7 @@ const std::vector<bool> kRailLoop{false, false, true};
 const std::map<std::string, Offer>& offers() {
     static const std::map<std::string, Offer> table{
         {"lv0", {1, {false}}},        {"lv1-1", {2, {false}}},     {"lv1-2", {3, {false}}},
-        {"lv1-3", {4, {true}}},       {"lv2-1", {5, {true}}},      {"lv2-2", {6, {true}}},
+        {"lv1-3", {4, {true}}},       {"lv2-1", {5, {true}}},      {"lv2-2", {6, {false}}},
         {"lv2-3", {7, {true}}},       {"lv3-1", {8, {false}}},     {"lv3-2", {9, {false}}},
         {"lv3-3", {10, {false}}},     {"lv4-1", {11, {true}}},     {"lv4-2", {12, {true}}},
         {"lv4-3", {13, {true}}},      {"lv5-1", {14, kLoop}},      {"lv5-2", {15, kLoop}},

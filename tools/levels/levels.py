@@ -7,7 +7,7 @@ positive downward), target line, optional guide texts, the post's place, one cam
 come from the game's balance tables by level number; from level 5 on the units sit under child 0 / child 0
 of the unit container (`nested`). `assist` offers the assist strike: on the gatling and launcher levels, where
 a strike at the two nearest targets clears a crowd or a hull; not on the sniper levels, whose idea is the one
-careful shot and whose hostages stand within a blast of a target."""
+careful shot and whose hostages stand within a blast of a target, nor where a gangster holds a hostage."""
 
 import os
 import sys
@@ -51,7 +51,8 @@ LEVELS = [
                  scenery("Rock", [-20, 36], 40), scenery("Rock", [24, 70], -20), scenery("Hut", [-24, 70], 10)]},
 
     # Level 6: soldiers and gangsters, one holding a hostage; then a warship.
-    {"name": "lv2-2", "assist": True, "level": 6, "nested": True, "limits": (-25, 25, -5, 25),
+    # No assist strike: a blast at the gangster would take the hostage he holds with him.
+    {"name": "lv2-2", "level": 6, "nested": True, "limits": (-25, 25, -5, 25),
      "target": "KILL 7 ENEMIES, SPARE THE HOSTAGE, THEN SINK THE WARSHIP",
      "guide": ["DO NOT HIT THE HOSTAGE: THE LEVEL IS LOST IF SHE DIES"],
      "units": line("Soldier", 6, [-11, 34], [11, 38]) + [group("GangsterWithHostage", [2, 46]),
