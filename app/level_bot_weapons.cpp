@@ -11,6 +11,7 @@
 #include "enemies/other_ctr.h"
 #include "level_bot.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
 #include "platform/core/runtime.h"
 #include "platform/core/world.h"
 #include "platform/sdk/sdk.h"
@@ -27,10 +28,32 @@ constexpr int kVideoPatience = 60 * 10;
 // The launcher aims this far above a target's base: low enough that the blast reaches it, high enough that the
 // missile meets its colliders before it drops below the ground.
 constexpr float kGroundAimHeight = 0.3f;
+// Added to the aim distance (degrees) of a target something else stands in front of.
+constexpr float kBlockedPenalty = 1000;
 
 fp::Vec3 colliderCentre(fp::GameObject& o) {
     if (auto* collider = o.getComponentInChildren<fp::Collider>()) return collider->bounds().center;
     return o.transform().position();
+}
+
+bool isInside(const fp::GameObject& object, const fp::GameObject& root) {
+    for (const fp::Transform* t = &object.transform(); t; t = t->parent())
+        if (&t->gameObject() == &root) return true;
+    return false;
+}
+
+// A bullet from the muzzle towards `point` meets `target` before anything else: no cover, body or alert zone of
+// another unit takes it on the way. Bullets meet what the physics queries meet, triggers included.
+bool lineOfFireReaches(const FireCtr& post, const fp::GameObject& target, fp::Vec3 point) {
+    const GunShoot* muzzle = post.gunshoot.get();
+    if (!muzzle) return true;
+    const fp::Vec3 from = muzzle->transform().position();
+    const fp::Vec3 d = point - from;
+    const float length = glm::length(d);
+    if (!(length > 0)) return true;
+    fp::RaycastHit hit;
+    if (!fp::PhysicsWorld::current().raycast(from, d / length, length + 1, hit) || !hit.collider) return true;
+    return isInside(hit.collider->gameObject(), target);
 }
 
 }  // namespace
@@ -43,8 +66,10 @@ std::optional<LevelBot::Target> LevelBot::chooseAnyTarget(const FireCtr& post) c
         const fp::Vec3 point = post.ArmsType == 3 ? o.transform().position() + fp::Vec3(0, kGroundAimHeight, 0)
                                                   : colliderCentre(o);
         const fp::Vec2 aim = aimAt(post, point);
-        // Nearest in aim: the least turning, so the bot sweeps along a wave rather than across it.
-        const float angle = std::abs(aim.x - post.x) + std::abs(aim.y - post.y);
+        // Nearest in aim: the least turning, so the bot sweeps along a wave rather than across it. A target that
+        // the bullets cannot reach from here comes after every one they can.
+        float angle = std::abs(aim.x - post.x) + std::abs(aim.y - post.y);
+        if (post.ArmsType != 3 && !lineOfFireReaches(post, o, point)) angle += kBlockedPenalty;
         if (angle < bestAngle) {
             bestAngle = angle;
             best = Target{&o, point};

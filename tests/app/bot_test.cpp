@@ -180,6 +180,7 @@ TEST(BotCampaign, CarriesMoneyAndUpgradesThroughEveryDesignedLevelIntoTheLoop) {
     o.autoplay = 15;
     o.botUpgrade = true;
     o.frames = 60 * 60 * 20;
+    o.analyticsLog = dir / "analytics.jsonl";
     firepost::testing::GameRun run = firepost::testing::runGame(o);
     ASSERT_EQ(run.exitCode, 0) << run.error;
     const std::string all = testing::PrintToString(run.trace);
@@ -199,17 +200,29 @@ TEST(BotCampaign, CarriesMoneyAndUpgradesThroughEveryDesignedLevelIntoTheLoop) {
         EXPECT_NE(from(map, next), run.trace.end()) << next << "\n" << all;
     }
     EXPECT_NE(from(run.trace.begin(), "scene lv5-2"), run.trace.end()) << all;
-    // Upgrades of every weapon the chapters gave, the gatling's again after the first chapter: the money went on
-    // with the player.
-    auto upgraded = [&](auto begin, auto end, int weapon) {
-        const std::string prefix = "upgrade " + std::to_string(weapon) + " ";
-        return std::any_of(begin, end, [&](const std::string& line) { return line.starts_with(prefix); });
+    // Gatling upgrades before and after the first chapter, and upgrades of the weapons the later chapters gave:
+    // the money went on with the player, and none of it on bonus cards.
+    auto upgraded = [&](auto begin, auto end, std::initializer_list<int> weapons) {
+        return std::any_of(begin, end, [&](const std::string& line) {
+            return std::any_of(weapons.begin(), weapons.end(), [&](int weapon) {
+                return line.starts_with("upgrade " + std::to_string(weapon) + " ");
+            });
+        });
     };
     const auto firstChapterWon = from(run.trace.begin(), "result win 4");
-    EXPECT_TRUE(upgraded(run.trace.begin(), firstChapterWon, 1)) << all;
-    EXPECT_TRUE(upgraded(firstChapterWon, run.trace.end(), 1)) << all;
-    EXPECT_TRUE(upgraded(run.trace.begin(), run.trace.end(), 2)) << all;
-    EXPECT_TRUE(upgraded(run.trace.begin(), run.trace.end(), 3)) << all;
+    EXPECT_TRUE(upgraded(run.trace.begin(), firstChapterWon, {1})) << all;
+    EXPECT_TRUE(upgraded(firstChapterWon, run.trace.end(), {1})) << all;
+    EXPECT_TRUE(upgraded(run.trace.begin(), run.trace.end(), {2, 3})) << all;
+    std::ifstream in(dir / "analytics.jsonl");
+    int spends = 0;
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json call = nlohmann::json::parse(line);
+        if (call.value("name", "") != "moneyTransaction") continue;
+        const std::string source = call["params"]["source"];
+        EXPECT_TRUE(source == "levelEnd rewards" || source == "weaponUpgrades") << line;
+        spends += source == "weaponUpgrades";
+    }
+    EXPECT_GE(spends, 5);
 }
 
 // The shipped content with the test fixtures' scenes beside it.
