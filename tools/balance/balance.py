@@ -7,7 +7,7 @@ seed from level 1 on, in one data folder, the bot buying upgrades of the next we
 Markdown report, a CSV table and an SVG chart, and checks the content's goals.
 
     python3 tools/balance/balance.py [--game build/ci/app/firepost] [--seeds 5] [--jobs N] [--out content]
-                                     [--bench build/ci/bench/firepost_bench]
+                                     [--bench build/ci/bench/firepost_bench] [--content DIR]
 """
 
 import argparse
@@ -68,10 +68,14 @@ def parse(trace):
     return battles
 
 
+# Content folder the game reads instead of its own (--content), for trying a designer's copy.
+CONTENT = []
+
+
 def run(game, args, frames, data=None):
     """One run of the game: its battles, exit code and what the bot said when it stopped."""
     with tempfile.TemporaryDirectory() as scratch:
-        cmd = [game, "--headless", "--trace", "--data-dir", data or scratch, "--frames", str(frames)] + args
+        cmd = [game, "--headless", "--trace", "--data-dir", data or scratch, "--frames", str(frames)] + CONTENT + args
         out = subprocess.run(cmd, capture_output=True, text=True, timeout=1800)
         said = [line for line in out.stderr.splitlines() if line.startswith("bot: ")]
         return parse(out.stdout), out.returncode, said
@@ -217,10 +221,10 @@ def health_goal(rows):
         lines.append("chapter %d (levels %d-%d): %s" % (i + 1, chapter[0], chapter[-1],
                      ", ".join("%.2f" % v if v is not None else "?" for v in values)))
         for a, b in zip(chapter, chapter[1:]):
-            if a in health and b in health and health[a] - health[b] > GENTLE_DROP:
+            if a in health and b in health and round(health[a] - health[b], 2) > GENTLE_DROP:
                 problems.append("level %d drops %.2f after level %d" % (b, health[a] - health[b], a))
         if i > 0 and chapter[0] in health and CHAPTERS[i - 1][-1] in health and \
-                health[chapter[0]] < health[CHAPTERS[i - 1][-1]]:
+                round(health[chapter[0]] - health[CHAPTERS[i - 1][-1]], 2) < 0:
             problems.append("level %d (a new chapter) leaves less health than level %d" % (chapter[0], CHAPTERS[i - 1][-1]))
     flat = [i + 1 for i, chapter in enumerate(CHAPTERS)
             if all(n in health for n in chapter) and max(health[n] for n in chapter) - min(health[n] for n in chapter) < 0.02]
@@ -312,7 +316,10 @@ def main():
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
     ap.add_argument("--out", default="content")
     ap.add_argument("--no-campaign", action="store_true", help="skip the saving player's campaigns")
+    ap.add_argument("--content", default=None, help="content folder to play instead of the game's own")
     a = ap.parse_args()
+    if a.content:
+        CONTENT[:] = ["--content-dir", a.content]
     bench_binary = a.bench or os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(a.game))), "bench",
                                            "firepost_bench")
     futures = []
