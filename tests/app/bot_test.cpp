@@ -333,6 +333,26 @@ TEST(BotStall, NamesTheTargetsItCannotReachAndFails) {
     EXPECT_FALSE(run.traced("result win 1"));
 }
 
+// A win whose next buttons take no touch: the result never moves on, and the run fails saying so rather than
+// spending its frames and ending as if all went well.
+TEST(BotStall, AResultThatDoesNotMoveOnFailsTheRun) {
+    EditedContent content("lv0", [](nlohmann::json& scene) {
+        for (auto& o : scene["objects"])
+            if (o.value("template", "") == "BattleHud")
+                for (const char* view : {"ResultView", "ResultViewNew", "SuccessViewTask"})
+                    o["overrides"].push_back({{"path", std::string(view) + "/NextButton"},
+                                              {"component", "Image"},
+                                              {"fields", {{"raycastTarget", false}}}});
+    });
+    testing::internal::CaptureStderr();
+    BotRun run = playWithBot(std::nullopt, 1, BotStart{std::nullopt, content.dir()});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.traced("result win 1"));
+    EXPECT_NE(said.find("bot: the result of lv0 has not moved on for 60 s"), std::string::npos) << said;
+    EXPECT_FALSE(run.traced("scene Hall"));
+}
+
 TEST(BotStall, ASceneThatDoesNotLoadFailsTheRun) {
     EditedContent content("lv1-1", [](nlohmann::json& scene) { scene["objects"][0]["tag"] = 7; });
     testing::internal::CaptureStderr();
