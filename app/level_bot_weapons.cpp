@@ -7,11 +7,11 @@
 #include "battle/fire_ctr.h"
 #include "battle_ui/hud_layout.h"
 #include "battle_ui/ui_ctr.h"
+#include "bot_watch.h"
 #include "enemies/npc_ctr.h"
 #include "enemies/other_ctr.h"
 #include "level_bot.h"
 #include "platform/physics/collider.h"
-#include "platform/physics/physics_world.h"
 #include "platform/core/runtime.h"
 #include "platform/core/world.h"
 #include "platform/sdk/sdk.h"
@@ -36,24 +36,11 @@ fp::Vec3 colliderCentre(fp::GameObject& o) {
     return o.transform().position();
 }
 
-bool isInside(const fp::GameObject& object, const fp::GameObject& root) {
-    for (const fp::Transform* t = &object.transform(); t; t = t->parent())
-        if (&t->gameObject() == &root) return true;
-    return false;
-}
-
 // A bullet from the muzzle towards `point` meets `target` before anything else: no cover, body or alert zone of
-// another unit takes it on the way. Bullets meet what the physics queries meet, triggers included.
+// another unit takes it on the way.
 bool lineOfFireReaches(const FireCtr& post, const fp::GameObject& target, fp::Vec3 point) {
-    const GunShoot* muzzle = post.gunshoot.get();
-    if (!muzzle) return true;
-    const fp::Vec3 from = muzzle->transform().position();
-    const fp::Vec3 d = point - from;
-    const float length = glm::length(d);
-    if (!(length > 0)) return true;
-    fp::RaycastHit hit;
-    if (!fp::PhysicsWorld::current().raycast(from, d / length, length + 1, hit) || !hit.collider) return true;
-    return isInside(hit.collider->gameObject(), target);
+    const fp::Collider* first = firstInLineOfFire(post, point);
+    return !first || isInside(first->gameObject(), target);
 }
 
 }  // namespace

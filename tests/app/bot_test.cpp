@@ -333,6 +333,26 @@ TEST(BotStall, NamesTheTargetsItCannotReachAndFails) {
     EXPECT_FALSE(run.traced("result win 1"));
 }
 
+// A trigger volume in front of two soldiers takes every bullet, though the camera sees them: the bot kills the one
+// it can reach, then stops naming what the shots meet.
+TEST(BotStall, NamesWhatTakesTheShotsInFrontOfATarget) {
+    EditedContent content("lv0", [](nlohmann::json& scene) {
+        scene["objects"].push_back({{"name", "Screen"},
+                                    {"position", {6, 4, 24}},
+                                    {"components",
+                                     {{{"type", "BoxCollider"},
+                                       {"fields", {{"isTrigger", true}, {"size", {14, 12, 0.5}}}}}}}});
+    });
+    testing::internal::CaptureStderr();
+    BotRun run = playWithBot(std::nullopt, 1, BotStart{std::nullopt, content.dir()});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(said.find("bot: lv0: no kill for 45 s; wave 1: 1 of 2 killed; Soldier (2) in sight, but the shots meet "
+                        "Screen first, Soldier (3) in sight, but the shots meet Screen first"),
+              std::string::npos)
+        << said;
+}
+
 // A win whose next buttons take no touch: the result never moves on, and the run fails saying so rather than
 // spending its frames and ending as if all went well.
 TEST(BotStall, AResultThatDoesNotMoveOnFailsTheRun) {
