@@ -166,6 +166,7 @@ GameApp::Created GameApp::create(const AppOptions& options) {
         HallTrace::instance().onUpgrade = [self](int32_t index, int32_t level) {
             self->trace("upgrade " + std::to_string(index) + " " + std::to_string(level));
         };
+        HallTrace::instance().onWeaponChosen = [self](int32_t kind) { self->trace("weapon " + std::to_string(kind)); };
         // Attached when the start-up creates the game state: creating it here would read the store before the
         // SDKs are set up, and the trace would change the order it shows.
         GameData::whenCreated([self](GameData& data) {

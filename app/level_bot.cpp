@@ -115,6 +115,7 @@ void LevelBot::beforeFrame() {
     }
     ++framesInScene_;
     if (scenes.isLoading() || isTransit(scene)) return;
+    if (scene == "Hall" && playWeaponChoice()) return;
     // The hall is read once it has settled: its money and chapter are then what a player sees.
     if (scene == "Hall" && !hallSettled() && framesInScene_ < 600) return;
     // The world map is on the way back from the last result: the bot goes on through it to the hall.

@@ -91,6 +91,9 @@ private:
     bool hallSettled() const;
     /// Upgrades (with --bot-upgrade), then the play button.
     void playHall();
+    /// The weapon choice of a loop level, open while the map waits: keeps the proposed kind and goes on. True
+    /// while the view is up.
+    bool playWeaponChoice();
     /// Presses the widget at its centre with the pointer; released the next frame.
     void tap(const fp::GameObject& widget);
 
@@ -123,6 +126,8 @@ private:
     bool upgradesDone_ = false;
     int hallWait_ = 0;
     int playPresses_ = 0;
+    // Weapon choice: 0 not seen yet, 1 waiting for it to open fully, 2 chosen.
+    int weaponStep_ = 0;
     bool failed_ = false;
     // A battle with no kill for this long (seconds of play) is stuck: no level should need it.
     StallWatch stall_{45};

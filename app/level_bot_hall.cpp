@@ -39,6 +39,47 @@ void LevelBot::tap(const fp::GameObject& widget) {
     pointerDown_ = true;
 }
 
+bool LevelBot::playWeaponChoice() {
+    fp::GameObject* view = hall::inHall(hall::kWeaponView);
+    if (!shown(view)) {
+        weaponStep_ = 0;
+        return false;
+    }
+    if (pointerDown_) {
+        up();
+        pointerDown_ = false;
+        hallWait_ = kTapPause;
+        return true;
+    }
+    if (weaponStep_ == 0) {
+        // The view grows in: let it open before pressing on it.
+        weaponStep_ = 1;
+        hallWait_ = 2 * kTapPause;
+    }
+    if (hallWait_ > 0) {
+        --hallWait_;
+        return true;
+    }
+    if (weaponStep_ == 1) {
+        weaponStep_ = 2;
+        // The loop scenes are laid out for the kind the rotation proposes: keep it when it can be chosen.
+        const int32_t kind = GameData::instance().nextLevelArmsType;
+        if (fp::GameObject* button = hall::at(view, std::array{hall::kWcWeapons, kind - 1})) {
+            const auto* b = button->getComponent<fp::Button>();
+            if (shown(button) && b && b->isInteractable()) {
+                tap(*button);
+                return true;
+            }
+        }
+    }
+    if (fp::GameObject* go = hall::at(view, std::array{hall::kWcClose})) {
+        tap(*go);
+        return true;
+    }
+    fail("bot: the weapon choice has no way on; stopping after " + std::to_string(seen_) + " result(s)");
+    return true;
+}
+
 void LevelBot::playHall() {
     if (pointerDown_) {
         up();

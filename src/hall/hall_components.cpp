@@ -6,6 +6,7 @@
 #include "hall/chapter_ui.h"
 #include "hall/debug_view.h"
 #include "hall/intensify_view.h"
+#include "hall/map_ani_events.h"
 #include "hall/map_tab.h"
 #include "hall/privacy_view.h"
 #include "hall/ui_manager.h"
@@ -20,6 +21,7 @@ void registerHallComponents() {
     fp::registerComponent<UIManager>();
     fp::registerComponent<BaseTab>();
     fp::registerComponent<MapTab>();
+    fp::registerComponent<MapAniEvents>();
     fp::registerComponent<ChapterUI>();
     fp::registerComponent<IntensifyView>();
     fp::registerComponent<ArmoryItem>();

@@ -14,4 +14,8 @@ void HallTrace::upgraded(int32_t index, int32_t level) {
     if (auto& fn = instance().onUpgrade) fn(index, level);
 }
 
+void HallTrace::weaponChosen(int32_t kind) {
+    if (auto& fn = instance().onWeaponChosen) fn(kind);
+}
+
 }  // namespace firepost

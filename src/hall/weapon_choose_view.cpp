@@ -1,11 +1,15 @@
 #include "hall/weapon_choose_view.h"
 
+#include "hall/armory_item.h"
+#include "hall/hall_layout.h"
+#include "hall/hall_trace.h"
 #include "hall/ui_manager.h"
 #include "platform/base/log.h"
 #include "platform/animation/particles.h"
 #include "platform/store/prefs.h"
 #include "platform/core/runtime.h"
 #include "platform/core/transform.h"
+#include "platform/ui/ui_button.h"
 #include "state/game_data.h"
 
 namespace firepost {
@@ -14,9 +18,27 @@ void WeaponChooseView::describeInvokables(fp::InvokeTable<WeaponChooseView>& t) 
     t.add<&WeaponChooseView::closeView>("closeView");
 }
 
+namespace {
+
+bool unlocked(int32_t kind) { return !ArmoryItem::lockedFor(1, kind, true); }
+
+}  // namespace
+
+void WeaponChooseView::onEnable() {
+    for (int32_t kind = 1; kind <= 3; ++kind) {
+        fp::GameObject* button = hall::at(&gameObject(), std::array{hall::kWcWeapons, kind - 1});
+        if (auto* b = button ? button->getComponent<fp::Button>() : nullptr) b->setInteractable(unlocked(kind));
+    }
+}
+
 void WeaponChooseView::weaponClick(int32_t type) {
     if (type < 1 || type > 3) {
         fp::logWarning("WeaponChooseView: weaponClick(" + std::to_string(type) + "): weapon kinds are 1 to 3");
+        return;
+    }
+    if (!unlocked(type)) {
+        fp::logWarning("WeaponChooseView: weapon kind " + std::to_string(type) + " is still locked at level " +
+                       std::to_string(GameData::instance().curLevelNum));
         return;
     }
     GameData& gd = GameData::instance();
@@ -30,6 +52,7 @@ void WeaponChooseView::weaponClick(int32_t type) {
         if (auto* particles = effect.getComponent<fp::ParticleEffect>()) particles->play();
     }
     if (UIManager* ui = UIManager::instance()) ui->refreshstrengthButton(true);
+    HallTrace::weaponChosen(type);
 }
 
 void WeaponChooseView::closeView() {

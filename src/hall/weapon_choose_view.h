@@ -1,4 +1,5 @@
-// The weapon choice view: the player picks the weapon kind of the coming level.
+// The weapon choice view: the player picks the weapon kind of the coming loop level among the kinds the armory
+// has unlocked; the buttons of locked kinds do not take clicks.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,10 @@ public:
 
     static void describeInvokables(fp::InvokeTable<WeaponChooseView>& t);
 
-    /// Weapon kinds 1..3.
+    /// Each time the view opens: only the unlocked kinds' buttons are interactable.
+    void onEnable() override;
+
+    /// Weapon kinds 1..3; a locked kind is refused.
     void weaponClick(int32_t type);
     void closeView();
 };

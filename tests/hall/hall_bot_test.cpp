@@ -90,5 +90,21 @@ TEST(HallLoop, WithUpgradesTheBotSpendsOnTheNextWeaponBeforePlaying) {
     EXPECT_TRUE(has(run.trace, "result win 4")) << ::testing::PrintToString(run.trace);
 }
 
+TEST(HallLoop, PastTheDesignedLevelsTheBotPassesTheWeaponChoiceOfEachLoopLevel) {
+    HallRun run = play(2, false, 13);
+    ASSERT_EQ(run.exitCode, 0) << ::testing::PrintToString(run.trace);
+    std::vector<std::string> flow;
+    for (const std::string& line : run.trace)
+        if (line.starts_with("scene lv") || line == "hall" || line.starts_with("weapon ") ||
+            line.starts_with("result "))
+            flow.push_back(line);
+    // Level 13 has its own weapon; the loop levels after it take the rotation's (the gatling for 14 to 18).
+    EXPECT_EQ(flow, (std::vector<std::string>{"hall", "scene lv4-3", "result win 13", "hall", "weapon 1",
+                                              "scene lv5-1", "result win 14", "hall", "weapon 1"}))
+        << ::testing::PrintToString(run.trace);
+    EXPECT_TRUE(has(run.screen, "ui Canvas/MapPanel/ChapterTitle text=\"NEW YORK\"")) << ::testing::PrintToString(run.screen);
+    EXPECT_FALSE(has(run.screen, "ui Canvas/WeaponChooseView")) << "passed, not left open";
+}
+
 }  // namespace
 }  // namespace firepost::testing

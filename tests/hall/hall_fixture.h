@@ -61,8 +61,14 @@ protected:
         ui_ = UIManager::instance();
         ASSERT_NE(ui_, nullptr);
     }
-    /// Runs until the map's entry animation has ended and money counted.
-    void finishEntry() { runtime_.runFor(6); }
+    /// Runs until the map's entry animation has ended and money counted. On a loop level the map waits half-way
+    /// for the weapon choice; it is passed with the proposed weapon, as a player pressing straight on.
+    void finishEntry() {
+        runtime_.runFor(2);
+        if (fp::GameObject* view = at(hall::kWeaponView); shown(view))
+            click(hall::at(view, std::array{hall::kWcClose}));
+        runtime_.runFor(4);
+    }
 
     GameData& gd() { return GameData::instance(); }
     fp::GameObject* at(hall::Path path) { return hall::inHall(path); }

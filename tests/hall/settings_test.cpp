@@ -1,6 +1,7 @@
 // The settings panel (vibration switch, privacy layouts, hand-overs) and the debug panel's level change.
 #include <gtest/gtest.h>
 
+#include "battle_ui/ui_ctr.h"
 #include "hall/debug_view.h"
 #include "hall/hall_fixture.h"
 #include "hall/privacy_view.h"
@@ -86,6 +87,50 @@ TEST_F(SettingsTest, EachButtonClosesThePanelAndHandsOver) {
     click(in(hall::kSvWithPrivacy, 4));
     EXPECT_EQ(ads_->callsOf("showRateUsFromButton").size(), 1u);
     EXPECT_FALSE(shown(view_));
+}
+
+// The battle display holds the same two panels as the hall.
+TEST_F(HallFixture, TheBattleDisplayOpensTheSameSettingsAndDebugPanels) {
+    store("CurLevel", 3);
+    ads_->consent = fp::ConsentType::NPA;
+    GameData::instance();
+    ASSERT_TRUE(runtime_.system<fp::SceneManager>().loadScene("lv1-2"));
+    runtime_.runFor(0.5);
+    auto huds = runtime_.world().findComponents<UICtr>();
+    ASSERT_EQ(huds.size(), 1u);
+    UICtr& hud = *huds.front();
+    fp::GameObject* panel = hud.settingView.get();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->getComponent<PrivacyView>(), nullptr);
+    hud.showSettingView();
+    runtime_.runFrame();
+    ASSERT_TRUE(shown(panel));
+    EXPECT_TRUE(active(hall::at(panel, std::array{hall::kSvWithPrivacy}))) << "consent NPA";
+    EXPECT_FALSE(active(hall::at(panel, std::array{hall::kSvWithoutPrivacy})));
+    fp::GameObject* vibration = hall::at(panel, std::array{hall::kSvWithPrivacy, hall::kSvVibrationWith});
+    EXPECT_EQ(spriteOf(vibration), "Image/sz_btn2");
+    click(vibration);
+    EXPECT_EQ(gd().vibrationEnable, 2);
+    EXPECT_EQ(prefs_->getInt("VibrationEnable", 0), 2);
+    EXPECT_EQ(spriteOf(vibration), "Image/sz_btn3");
+    click(hall::at(panel, std::array{1}));  // the close button
+    EXPECT_FALSE(shown(panel));
+    hud.showSettingView();
+    EXPECT_EQ(spriteOf(vibration), "Image/sz_btn3") << "the switch reads back as left";
+    click(hall::at(panel, std::array{hall::kSvWithPrivacy, 0}));
+    EXPECT_FALSE(shown(panel));
+    EXPECT_EQ(ads_->callsOf("showPrivacySettings").size(), 1u);
+
+    // A tester's level jump takes effect at once, during the level.
+    fp::GameObject* debug = hud.mDebugView.get();
+    ASSERT_NE(debug, nullptr);
+    hud.showDebugView();
+    ASSERT_TRUE(shown(debug));
+    hall::at(debug, std::array{1})->getComponent<fp::InputField>()->setText("25");
+    click(hall::at(debug, std::array{2}));
+    EXPECT_EQ(gd().curLevelNum, 25);
+    EXPECT_FALSE(shown(debug));
+    EXPECT_EQ(warnings(), "");
 }
 
 TEST_F(HallFixture, TheDebugPanelSetsTheLevelFromATypedNumber) {

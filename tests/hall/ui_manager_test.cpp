@@ -291,6 +291,12 @@ TEST_F(HallTest, TheDailyMissionButtonStartsTodaysMissionAndItsCoverShowsTheNoti
     ui_->gotoTaskScene(false);
     EXPECT_TRUE(shown(at(hall::kToastView)));
     EXPECT_EQ(ui_->ToastView->currentStateName(), "hf1");
+    // The notice goes away by itself, and comes back whole at the next refusal.
+    runtime_.runFor(2);
+    EXPECT_EQ(at(hall::kToastView)->transform().localScale().x, 0.0f);
+    ui_->gotoTaskScene(false);
+    runtime_.runFor(0.5);
+    EXPECT_EQ(at(hall::kToastView)->transform().localScale().x, 1.0f);
     click(at(hall::kTaskButton));
     EXPECT_TRUE(gd().isTaskLevel);
     EXPECT_EQ(played(UIManager::kClipPlay), 1);
@@ -326,7 +332,11 @@ TEST_F(HallTest, DamagedStoredValuesOpenTheHallWithAWarningAndASaneValue) {
         RecordingServices services = installRecordingServices(rt, log, true);
         services.prefs->setInt(c.key, c.stored);
         ASSERT_TRUE(rt.system<fp::SceneManager>().loadScene("Hall"));
-        rt.runFor(6);
+        rt.runFor(2);
+        // A loop level's map waits for the weapon choice.
+        if (fp::GameObject* view = hall::inHall(hall::kWeaponView); shown(view))
+            click(hall::at(view, std::array{hall::kWcClose}));
+        rt.runFor(4);
         ASSERT_NE(UIManager::instance(), nullptr);
         EXPECT_EQ(GameData::instance().*c.field, c.sane);
         std::string warned;
