@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(Daily, BotWinsDailyMission, testing::Range(1, 8));
 
 // One saving player from level 1 on, in one run: the bot buys upgrades of each weapon in the hall, claims each
 // new weapon on its unlock panel, passes the world map after every chapter and goes on through all the designed
-// levels into the loop levels with what it carried.
+// levels into the loop levels, through their weapon choice, with what it carried.
 TEST(BotCampaign, CarriesMoneyAndUpgradesThroughEveryDesignedLevelIntoTheLoop) {
     fp::test::TempDir dir;
     AppOptions o;
@@ -199,7 +199,13 @@ TEST(BotCampaign, CarriesMoneyAndUpgradesThroughEveryDesignedLevelIntoTheLoop) {
         EXPECT_NE(map, run.trace.end()) << last << "\n" << all;
         EXPECT_NE(from(map, next), run.trace.end()) << next << "\n" << all;
     }
-    EXPECT_NE(from(run.trace.begin(), "scene lv5-2"), run.trace.end()) << all;
+    // Loop levels open the weapon choice in the hall; the bot keeps the gatling the rotation proposes.
+    auto loop = from(run.trace.begin(), "result win 13");
+    for (const char* scene : {"scene lv5-1", "scene lv5-2"}) {
+        auto chosen = from(loop, "weapon 1");
+        loop = from(chosen, scene);
+        EXPECT_NE(loop, run.trace.end()) << scene << "\n" << all;
+    }
     // Gatling upgrades before and after the first chapter, and upgrades of the weapons the later chapters gave:
     // the money went on with the player, and none of it on bonus cards.
     auto upgraded = [&](auto begin, auto end, std::initializer_list<int> weapons) {
