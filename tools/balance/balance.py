@@ -213,8 +213,13 @@ def misses(r):
 
 def health_goal(rows):
     """Health left on the designed levels at base upgrades, chapter by chapter, and where it does not fall
-    gently across a chapter or does not rise again when the next chapter starts."""
-    health = {r["number"]: r["health_left"] for r in rows if r["kind"] == "designed" and r["upgrades"] == "base"}
+    gently across a chapter or does not rise again when the next chapter starts, with the damage behind it."""
+    base = {r["number"]: r for r in rows if r["kind"] == "designed" and r["upgrades"] == "base"}
+    health = {n: r["health_left"] for n, r in base.items()}
+
+    def label(n):
+        return "level %d (%s, %s)" % (n, base[n]["scene"], base[n]["weapon"])
+
     lines, problems = [], []
     for i, chapter in enumerate(CHAPTERS):
         values = [health.get(n) for n in chapter]
@@ -222,13 +227,18 @@ def health_goal(rows):
                      ", ".join("%.2f" % v if v is not None else "?" for v in values)))
         for a, b in zip(chapter, chapter[1:]):
             if a in health and b in health and round(health[a] - health[b], 2) > GENTLE_DROP:
-                problems.append("level %d drops %.2f after level %d" % (b, health[a] - health[b], a))
-        if i > 0 and chapter[0] in health and CHAPTERS[i - 1][-1] in health and \
-                round(health[chapter[0]] - health[CHAPTERS[i - 1][-1]], 2) < 0:
-            problems.append("level %d (a new chapter) leaves less health than level %d" % (chapter[0], CHAPTERS[i - 1][-1]))
-    flat = [i + 1 for i, chapter in enumerate(CHAPTERS)
-            if all(n in health for n in chapter) and max(health[n] for n in chapter) - min(health[n] for n in chapter) < 0.02]
-    return lines, problems, flat
+                problems.append("%s leaves %.2f after %.2f on level %d, a drop of more than %g: the post takes %g "
+                                "damage there against %g" % (label(b), health[b], health[a], a, GENTLE_DROP,
+                                                              base[b]["damage"], base[a]["damage"]))
+        previous = CHAPTERS[i - 1][-1] if i > 0 else None
+        if previous in health and chapter[0] in health and round(health[chapter[0]] - health[previous], 2) < 0:
+            problems.append("%s opens a chapter with %.2f, less than level %d's %.2f: the post takes %g damage there "
+                            "against %g" % (label(chapter[0]), health[chapter[0]], previous, health[previous],
+                                            base[chapter[0]]["damage"], base[previous]["damage"]))
+        if all(n in health for n in chapter) and max(health[n] for n in chapter) - min(health[n] for n in chapter) < 0.02:
+            problems.append("chapter %d does not get harder: %.2f left on every level, the post takes %s damage" % (
+                i + 1, health[chapter[0]], ", ".join("%g" % base[n]["damage"] for n in chapter)))
+    return lines, problems
 
 
 def bench(binary):
@@ -265,14 +275,12 @@ def markdown(rows, stops, seeds, frames, path):
     loop = [r for r in rows if r["upgrades"] == "saver" and r["kind"] == "loop"]
     goals.append("- loop levels won at the saving player's upgrades: %d of %d every time" % (
         sum(1 for r in loop if r["win_rate"] == 1), len(loop)))
-    hlines, hproblems, flat = health_goal(rows)
-    goals.append("- health left on the designed levels at base upgrades (rises with care, falls gently across a "
-                 "chapter): %s" % ("met" if not hproblems and not flat else "missed"))
+    hlines, hproblems = health_goal(rows)
+    goals.append("- health left on the designed levels at base upgrades falls gently across a chapter (at most %g "
+                 "a level) and rises a little when the next chapter starts: %s" % (
+                     GENTLE_DROP, "met" if not hproblems else "missed"))
     goals += ["  - " + l for l in hlines]
     goals += ["  - " + p for p in hproblems]
-    if flat:
-        goals.append("  - chapter%s %s: health left does not fall at all across the chapter (the bot takes almost no "
-                     "damage there)" % ("s" if len(flat) > 1 else "", ", ".join(str(c) for c in flat)))
     short = [r for r in rows if r["win_rate"] > 0 and r["shortest_win"] < SHORTEST]
     long_ = [r for r in rows if r["longest"] > LONGEST]
     goals.append("- no level won in under %g s or lasting over %g s: %s" % (SHORTEST, LONGEST, "met" if not short and not long_ else
