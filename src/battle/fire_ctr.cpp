@@ -300,7 +300,7 @@ void FireCtr::playDroneEffect() {
     if (post) post->play("main", 0);
     ensureAudioSource();
     AudioManager* player = AudioManager::instance();
-    if (player) player->AudioPlay(AudioClipsSource::sharedClip(AudioClipsSource::kApproach));
+    if (player) playApproachSound(*player);
     // From the second level on the approach runs faster, its sound too.
     const float speed = gd.curLevelNum > DefaultData::levelNeedShowSkip ? DefaultData::approachAniMult : 1.5f;
     if (camera) camera->speed = speed;
@@ -402,6 +402,20 @@ fp::ParticleEffect* FireCtr::muzzleEffect() const {
     const int32_t effect = gameData().inLvBulletEffect;
     if (effect < 0 || static_cast<size_t>(effect) >= fireParticle.size()) return nullptr;
     return fireParticle[static_cast<size_t>(effect)].get();
+}
+
+void FireCtr::playApproachSound(AudioManager& player) {
+    // The intro overlay hands over in the frame the post starts in: one approach, one sound.
+    const uint64_t frame = fp::Runtime::current().clock().frameCount();
+    if (frame == approachSoundFrame_) return;
+    approachSoundFrame_ = frame;
+    fp::AudioSource* source = player.audioS.get();
+    const fp::AudioClip* clip = AudioClipsSource::sharedClip(AudioClipsSource::kApproach);
+    if (!source || !clip) return;
+    // The source's own voice, not a one-shot: a later approach replaces it and the one-shots go on.
+    source->pitch = 1;
+    source->clip = clip;
+    source->play();
 }
 
 void FireCtr::ensureAudioSource() {

@@ -39,6 +39,7 @@ namespace firepost {
 struct BattleSettings;
 struct BackgroundPlacement;
 class GameData;
+class AudioManager;
 
 class FireCtr : public fp::Component, public GuideArrowHost {
 public:
@@ -273,6 +274,8 @@ private:
     void cleanUpWeapon();
     fp::ParticleEffect* muzzleEffect() const;
     void ensureAudioSource();
+    /// The approach sound on the one-shot player's own voice: a second approach restarts it, never doubles it.
+    void playApproachSound(AudioManager& player);
     void reportWaveComplete() const;
     /// Leaves Playing for Pause and starts the travel to the next wave after `times` seconds.
     void beginWaveChange(float times);
@@ -284,6 +287,9 @@ private:
     fp::GameObject* spawnAssistMissile(fp::GameObject& launch);
     void onFingerDown();
     void onFingerUp();
+
+    // Frame in which the approach sound last started; the post and the intro overlay both start the approach.
+    uint64_t approachSoundFrame_ = UINT64_MAX;
 };
 
 }  // namespace firepost

@@ -18,6 +18,7 @@
 #include "battle/fire_ctr.h"
 #include "battle/shipped_content.h"
 #include "battle_ui/ui_ctr.h"
+#include "enemies/map_ctr.h"
 #include "enemies/npc_ctr.h"
 #include "level_bot.h"
 #include "platform/animation/path.h"
@@ -196,6 +197,66 @@ INSTANTIATE_TEST_SUITE_P(ShippedLevels, ApproachSound, ::testing::ValuesIn(postS
                                  if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
                              return n;
                          });
+
+// A level with the chapter intro overlay: the overlay and the post both start the approach.
+class IntroApproach : public ShippedContent {
+protected:
+    /// Writes "IntroLevel": lv1-1 with the overlay at object position `at` (0 before everything, -1 last).
+    void writeIntroLevel(int at) {
+        const std::filesystem::path dir = files.dir() / "scenes";
+        std::ifstream in(dir / "lv1-1.json");
+        nlohmann::json scene = nlohmann::json::parse(in);
+        scene["name"] = "IntroLevel";
+        auto& objects = scene["objects"];
+        const nlohmann::json overlay = {{"template", "IntroOverlay"}};
+        objects.insert(at < 0 ? objects.end() : objects.begin() + at, overlay);
+        std::ofstream(dir / "IntroLevel.json") << scene.dump(1);
+        startRuntime();
+        GameData::instance().curLevelNum = 2;
+    }
+    std::vector<fp::AudioRecord> approachSounds() {
+        const fp::AudioClip* approach = AudioClipsSource::sharedClip(AudioClipsSource::kApproach);
+        std::vector<fp::AudioRecord> out;
+        if (!approach) return out;
+        for (const fp::AudioRecord& r : rt->system<fp::AudioSystem>().recording()->starts())
+            if (r.clip == approach->name) out.push_back(r);
+        return out;
+    }
+};
+
+TEST_F(IntroApproach, TheOverlayAndThePostStartingTogetherPlayTheSoundOnce) {
+    for (int at : {0, -1}) {
+        SCOPED_TRACE(at == 0 ? "overlay before the post" : "overlay after the post");
+        writeIntroLevel(at);
+        load("IntroLevel");
+        rt->runFor(0.5);
+        const std::vector<MapCtr*> overlays = rt->world().findComponents<MapCtr>(true);
+        ASSERT_EQ(overlays.size(), 1u);
+        EXPECT_FALSE(overlays[0]->gameObject().activeInHierarchy()) << "the overlay did not hand over";
+        const std::vector<fp::AudioRecord> plays = approachSounds();
+        ASSERT_EQ(plays.size(), 1u);
+        EXPECT_EQ(plays[0].source, AudioManager::instance()->gameObject().name());
+        EXPECT_EQ(plays[0].currentPitch, DefaultData::approachAniMult);
+        EXPECT_FALSE(plays[0].ended);
+        EXPECT_TRUE(problems.empty()) << problemText();
+    }
+}
+
+TEST_F(IntroApproach, ALaterHandOverRestartsTheSoundInsteadOfLayingASecondOverIt) {
+    load("lv1-1");
+    rt->runFor(0.5);
+    const fp::Template* intro = fp::content().findTemplate("IntroOverlay");
+    ASSERT_NE(intro, nullptr);
+    intro->instantiate();
+    rt->runFor(0.5);
+    const std::vector<fp::AudioRecord> plays = approachSounds();
+    ASSERT_EQ(plays.size(), 2u);
+    EXPECT_TRUE(plays[0].ended);
+    EXPECT_EQ(plays[0].end, fp::VoiceEnd::Stopped);
+    EXPECT_FALSE(plays[1].ended);
+    EXPECT_GT(plays[1].unscaledTime, plays[0].unscaledTime);
+    EXPECT_TRUE(problems.empty()) << problemText();
+}
 
 class FirstLevelTest : public ShippedContent {};
 

@@ -1,10 +1,12 @@
 // Every level scene of the game (designed levels, each loop scene with each weapon the rotation gives it, the
 // daily missions) sets its battle up without a logged problem: the post finds its unit container, the weapon and
-// quotas the level should have, and the units of wave 1 are awake.
+// quotas the level should have, and the units of wave 1 are awake; hostages stand by the enemy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "battle/shipped_content.h"
 #include "enemies/npc_ctr.h"
@@ -21,29 +23,37 @@ struct SceneCase {
 
 void PrintTo(const SceneCase& c, std::ostream* os) { *os << "level " << c.level << " daily " << c.daily; }
 
-class SceneSetupTest : public ShippedContent, public ::testing::WithParamInterface<SceneCase> {};
+class SceneSetupTest : public ShippedContent, public ::testing::WithParamInterface<SceneCase> {
+protected:
+    /// Loads the case's scene as the game would start it and runs its first second; returns the weapon kind
+    /// the level should have.
+    int32_t loadCase() {
+        const SceneCase c = GetParam();
+        GameData& gd = GameData::instance();
+        gd.curLevelNum = c.level;
+        gd.isTaskLevel = c.daily > 0;
+        std::string scene = SceneController::sceneNameForLevel(c.level);
+        int32_t weapon = 0;
+        if (c.daily > 0) {
+            gd.mDayIndex = c.daily - 1;
+            const auto& task = DefaultData::TaskConfigs[static_cast<size_t>(c.daily - 1)];
+            scene = task.SceneName;
+            weapon = task.ArmsType;
+        } else if (c.level > 13) {
+            weapon = DefaultData::ArmsType_Loop[static_cast<size_t>(((c.level - 14) / 5) % 9)];
+            gd.defaultArmsType = weapon;
+        } else {
+            weapon = DefaultData::ArmsType_Level[static_cast<size_t>(c.level - 1)];
+        }
+        load(scene);
+        rt->runFor(1.0);
+        return weapon;
+    }
+};
 
 TEST_P(SceneSetupTest, TheBattleSetsUpWithoutAProblem) {
     const SceneCase c = GetParam();
-    GameData& gd = GameData::instance();
-    gd.curLevelNum = c.level;
-    gd.isTaskLevel = c.daily > 0;
-    std::string scene = SceneController::sceneNameForLevel(c.level);
-    int32_t weapon = 0;
-    if (c.daily > 0) {
-        gd.mDayIndex = c.daily - 1;
-        const auto& task = DefaultData::TaskConfigs[static_cast<size_t>(c.daily - 1)];
-        scene = task.SceneName;
-        weapon = task.ArmsType;
-    } else if (c.level > 13) {
-        weapon = DefaultData::ArmsType_Loop[static_cast<size_t>(((c.level - 14) / 5) % 9)];
-        gd.defaultArmsType = weapon;
-    } else {
-        weapon = DefaultData::ArmsType_Level[static_cast<size_t>(c.level - 1)];
-    }
-    SCOPED_TRACE(scene);
-    load(scene);
-    rt->runFor(1.0);
+    const int32_t weapon = loadCase();
     FireCtr& p = post();
     EXPECT_EQ(p.ArmsType, weapon);
     ASSERT_FALSE(p.curLvConfing.empty());
@@ -63,6 +73,27 @@ TEST_P(SceneSetupTest, TheBattleSetsUpWithoutAProblem) {
     }
     EXPECT_GT(awake, 0);
     EXPECT_TRUE(problems.empty()) << problemText();
+}
+
+// From the second chapter on a hostage stands by the enemy, so that sparing her takes care; the loop scenes and
+// the daily missions each have some.
+TEST_P(SceneSetupTest, HostagesStandNearTheEnemy) {
+    const SceneCase c = GetParam();
+    if (c.daily == 0 && c.level < 5) GTEST_SKIP() << "the first chapter has no hostages";
+    loadCase();
+    std::vector<const NpcCtr*> hostages, enemies;
+    for (const NpcCtr* unit : post().NpcParentNode->getComponentsInChildren<NpcCtr>(false))
+        (unit->curNpcType == NpcCtr::kHostage ? hostages : enemies).push_back(unit);
+    if (c.daily > 0 || c.level > 13) {
+        EXPECT_FALSE(hostages.empty());
+    }
+    constexpr float kNear = 8;
+    for (const NpcCtr* hostage : hostages) {
+        float nearest = 1e9f;
+        for (const NpcCtr* enemy : enemies)
+            nearest = std::min(nearest, fp::distance(hostage->transform().position(), enemy->transform().position()));
+        EXPECT_LE(nearest, kNear) << hostage->gameObject().name() << " stands alone";
+    }
 }
 
 std::vector<SceneCase> everyScene() {

@@ -13,24 +13,43 @@ def squad(n, spread=4.0, template="Soldier"):
     return [(template, [round((i - (n - 1) / 2) * spread, 1), round((i % 2) * 2.0, 1)]) for i in range(n)]
 
 
+def gang(n, spread=4.0):
+    """A squad of soldiers led by gangsters: every other one a gangster."""
+    return [("Gangster" if i % 2 == 0 else t, at) for i, (t, at) in enumerate(squad(n, spread))]
+
+
 # A crowded field fires a lot: the post dodges more and heals faster than on a designed level.
 DEFENCE = [{"bloodPercent": 1, "hitRate": 50, "BloodReturningSpeed": 25},
            {"bloodPercent": 0.4, "hitRate": 70, "BloodReturningSpeed": 40}]
 
 
-def mission(index, title, weapon_note, field, props, far=0, launcher=False):
+def guarded(at, name):
+    """A hostage with a guard who is no target: she stands by the crowd but outside the sweep across it."""
+    return [unit("Hostage", at, name=name),
+            unit("Gangster", [at[0] + (1.0 if at[0] < 0 else -1.0), at[1] + 0.8], fields={"isTaskTarget": False})]
+
+
+def mission(index, title, weapon_note, field, props, far=0, launcher=False, river=False):
     name = "DAILY MISSION #%d" % index
     z = 36 + far
     units = line("Soldier", 4, [-10, z], [10, z + 6])
-    # The hostages wait clear of the crowd (a blast reaches six metres, a gatling burst spreads): hitting one
-    # still ends the hunt.
-    units += [unit("Hostage", [-22, z - 6], name="Hostage (1)"), unit("Hostage", [22, z - 4], name="Hostage (2)")]
+    # The hostages stand by the ends of the crowd, a little closer to the post, so that no target stands behind
+    # them; beside a launcher's targets they keep a blast's reach (six metres) and more. Hitting one ends the hunt.
+    if launcher:
+        units += guarded([-17, z - 5], "Hostage (1)") + guarded([18, z - 3], "Hostage (2)")
+    else:
+        units += guarded([-14, z - 2], "Hostage (1)") + guarded([15, z + 1], "Hostage (2)")
     units += [spawner("Spawner West", [-12, z + 20], squads=[squad(3), squad(4)],
                       fields={"refreshType": 2, "refershNum": 4, "refreshTime": [3], "firstRefreshTime": 4}),
-              spawner("Spawner East", [12, z + 24], squads=[squad(3), squad(2)],
+              spawner("Spawner East", [12, z + 24], squads=[squad(3), gang(3)],
                       fields={"refreshType": 2, "refershNum": 4, "firstRefreshTime": 2})]
+    if river:
+        # Canoes come down the river mouth one at a time, each once the last is sunk.
+        units.append(spawner("Spawner River", [0, z + 34], squads=[[(t, at, {"NumberofInjuries": 240}) for t, at in squad(1, 10.0, "Canoe")]],
+                             fields={"refreshType": 2, "refershNum": 3, "firstRefreshTime": 3}))
     units += field
-    return {"name": name, "level": 1, "nested": True, "limits": (-25, 25, -5, 25),
+    limits = (-30, 30, -5, 25) if launcher else (-25, 25, -5, 25)
+    return {"name": name, "level": 1, "nested": True, "limits": limits,
             "target": "%s: KILL AS MANY AS YOU CAN" % title, "guide": [weapon_note],
             "units": units, "scenery": props, "config": {"bloodObjects": DEFENCE}}
 
@@ -40,8 +59,9 @@ MISSIONS = [
             [unit("ArmedVehicle", [0, 70], fields={"NumberofInjuries": 600})],
             [scenery("Ground", [0, 40]), scenery("House", [-24, 80]), scenery("Hut", [22, 84], -10)]),
     mission(2, "RIVER MOUTH", "HOLD TO FIRE: THE BANKS FILL UP FAST",
-            [unit("ArmedVehicle", [8, 74], fields={"NumberofInjuries": 600})],
-            [scenery("Rock", [-24, 50], 20), scenery("Rock", [26, 58], -30)]),
+            [unit("ArmedVehicle", [8, 74], fields={"NumberofInjuries": 600}),
+             unit("Canoe", [-6, 62], fields={"NumberofInjuries": 240})],
+            [scenery("Rock", [-24, 50], 20), scenery("Rock", [26, 58], -30)], river=True),
     mission(3, "SUPPLY DEPOT", "THE SCOPED GUN FIRES SLOWER: MAKE EACH BURST COUNT",
             [unit("ArmedVehicle", [-8, 72], fields={"NumberofInjuries": 600})],
             [scenery("Crate", [-16, 30]), scenery("Bunker", [24, 74])]),

@@ -11,9 +11,17 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from prefabs import group, line, prop, scenery, unit, scene, write  # noqa: E402
+from prefabs import group, line, prop, runner, scenery, unit, scene, write  # noqa: E402
 
 POST = [0, 8, 0]
+# A soldier that survives the first rifle shot (50 at base upgrades), so that it runs.
+RUNNER = {"NumberofInjuries": 100}
+
+
+def flyer(template, course, points, wave=1, speed=7):
+    """An aircraft flying a closed course (world points) round and round; it starts at the first point."""
+    return unit(template, points[0], wave, fields={"NumberofInjuries": 100},
+                extra={"path": {"anchor": course, "points": points, "loop": True, "speed": speed}})
 
 LEVELS = [
     # Level 4: the first chapter's final, one wave of 6 kills; two armed vehicles among the soldiers.
@@ -24,7 +32,8 @@ LEVELS = [
      + line("Soldier", 2, [-4, 50], [5, 52]),
      "scenery": [scenery("Ground", [0, 40]), scenery("Ground", [0, 80]), scenery("WatchTower", [0, -0.6]),
                  scenery("Sandbags", [-12, 28], 5), scenery("Sandbags", [13, 30], -8), scenery("Rock", [-18, 46], 30),
-                 scenery("Hut", [-16, 80], 15), scenery("Hut", [18, 84], -20), scenery("Barrel", [15, 44])]},
+                 scenery("Hut", [-16, 80], 15), scenery("Hut", [18, 84], -20), scenery("Barrel", [15, 44]),
+                 scenery("Crate", [-13, 37]), scenery("Crate", [14, 47]), scenery("Crate", [-1, 60])]},
 
     # Level 5: a hovering post over a river: canoes with their crews, soldiers on the banks.
     {"name": "lv2-1", "level": 5, "nested": True, "hover": True, "limits": (-25, 25, -5, 25),
@@ -39,11 +48,12 @@ LEVELS = [
      "scenery": [scenery("Ground", [-26, 50]), scenery("Ground", [28, 60]), scenery("WatchTower", [0, -0.6]),
                  scenery("Rock", [-20, 36], 40), scenery("Rock", [24, 70], -20), scenery("Hut", [-24, 70], 10)]},
 
-    # Level 6: soldiers and gangsters, a hostage among them; then a warship.
+    # Level 6: soldiers and gangsters, one holding a hostage; then a warship.
     {"name": "lv2-2", "level": 6, "nested": True, "limits": (-25, 25, -5, 25),
      "target": "KILL 7 ENEMIES, SPARE THE HOSTAGE, THEN SINK THE WARSHIP",
      "guide": ["DO NOT HIT THE HOSTAGE: THE LEVEL IS LOST IF SHE DIES"],
-     "units": line("Soldier", 6, [-11, 34], [11, 38]) + [group("GangsterWithHostage", [2, 46])]
+     "units": line("Soldier", 6, [-11, 34], [11, 38]) + [group("GangsterWithHostage", [2, 46]),
+                                                         unit("Gangster", [-8, 48])]
      + [unit("Warship", [6, 0, 120], wave=2, fields={"NumberofInjuries": 1500})],
      "travels": [[POST, [0, 10, 12], [0, 12, 24]]],
      "scenery": [scenery("Ground", [0, 40]), scenery("WatchTower", [0, -0.6]), scenery("Sandbags", [-14, 30], 8),
@@ -61,19 +71,25 @@ LEVELS = [
     # Level 8: the sniper rifle: two far soldiers, a hostage beside one.
     {"name": "lv3-1", "level": 8, "nested": True, "limits": (-20, 20, -5, 20),
      "target": "KILL THE 2 FAR SOLDIERS", "guide": ["RELEASE YOUR FINGER TO FIRE THE RIFLE"],
-     "units": [unit("Soldier", [-12, 90]), unit("Soldier", [14, 110]),
-               unit("Hostage", [17, 110], name="Hostage", fields={"isTaskTarget": True})],
-     "config": {"DefaultNumBullets": 10},
+     "units": [unit("Soldier", [-15, 96]), unit("Soldier", [15, 118]),
+               unit("Hostage", [18, 118], name="Hostage", fields={"isTaskTarget": True})],
+     "config": {"DefaultNumBullets": 4},
      "scenery": [scenery("Ground", [0, 90]), scenery("WatchTower", [0, -0.6]), scenery("Hut", [-16, 110], 10),
                  scenery("Rock", [20, 90], -20)]},
 
-    # Level 9: soldiers in two places; the second wave across the valley.
+    # Level 9: soldiers that take two shots and run for an escape path at the first; the second wave across the
+    # valley does the same.
     {"name": "lv3-2", "level": 9, "nested": True, "limits": (-20, 20, -5, 20),
-     "target": "KILL 2 SOLDIERS, THEN 2 MORE",
-     "units": [unit("Soldier", [-8, 80]), unit("Soldier", [7, 92]), unit("Soldier", [0, 110], fields={"isTaskTarget": False}),
-               unit("Soldier", [-4, 110], wave=2), unit("Soldier", [12, 124], wave=2)],
+     "target": "KILL 2 SOLDIERS, THEN 2 MORE", "guide": ["A WOUNDED SOLDIER RUNS: FOLLOW HIM AND FIRE AGAIN"],
+     "units": [runner("Soldier", [-8, 80], [[-12, 81], [-15, 87]], fields=RUNNER),
+               runner("Soldier", [7, 92], [[11, 93], [14, 99]], fields=RUNNER),
+               unit("Soldier", [0, 110], fields={"isTaskTarget": False}),
+               runner("Soldier", [-4, 110], [[-8, 111], [-11, 117]], wave=2, fields=RUNNER),
+               runner("Soldier", [12, 124], [[15, 125], [18, 131]], wave=2, fields=RUNNER),
+               unit("ArmedVehicle", [-16, 0, 130], wave=2, fields={"isTaskTarget": False})],
      "travels": [[POST, [4, 9, 10], [8, 10, 20]]],
-     "config": {"DefaultNumBullets": 10},
+     # Two hits a soldier: 8 shots and a third more.
+     "config": {"DefaultNumBullets": 11},
      "scenery": [scenery("Ground", [0, 90]), scenery("WatchTower", [0, -0.6]), scenery("Rock", [-18, 96], 15),
                  scenery("Hut", [24, 120], -10)]},
 
@@ -82,9 +98,12 @@ LEVELS = [
      "target": "FREE THE HOSTAGE, THEN BRING DOWN THE AIRCRAFT",
      "guide": ["AIM CLEAR OF THE HOSTAGE"],
      "units": [group("GangsterWithHostage", [-2, 80]),
-               unit("FighterPlane", [4, 40, 140], wave=2, fields={"NumberofInjuries": 100})],
+               unit("FighterPlane", [4, 40, 140], wave=2, fields={"NumberofInjuries": 100}),
+               # Guns on the ground fire at the post while it looks up for the aircraft.
+               unit("ArmedVehicle", [-12, 0, 70], wave=2, fields={"isTaskTarget": False}),
+               unit("ArmedVehicle", [14, 0, 84], wave=2, fields={"isTaskTarget": False})],
      "travels": [[POST, [0, 10, 10], [0, 12, 20]]],
-     "config": {"DefaultNumBullets": 10},
+     "config": {"DefaultNumBullets": 5},
      "scenery": [scenery("Ground", [0, 80]), scenery("WatchTower", [0, -0.6]), scenery("Hut", [14, 96], -15)]},
 
     # Level 11: the launcher: an armed vehicle, then a warship.
@@ -97,26 +116,32 @@ LEVELS = [
      "config": {"DefaultNumBullets": 7, "missileFireTime": 1.5},
      "scenery": [scenery("Ground", [0, 40]), scenery("WatchTower", [0, -0.6]), scenery("Bunker", [-22, 60])]},
 
-    # Level 12: a hovering launcher post; aircraft of both layouts over the field.
+    # Level 12: a hovering launcher post; aircraft of both layouts crossing the sky on looping courses, so a
+    # missed one comes round again.
     {"name": "lv4-2", "level": 12, "nested": True, "hover": True, "limits": (-25, 25, -25, 25),
-     "target": "BRING DOWN THE AIRCRAFT",
-     "units": [unit("FighterPlane", [-4, 24, 80], fields={"NumberofInjuries": 100}),
-               unit("BomberPlane", [6, 30, 110], wave=2, fields={"NumberofInjuries": 100}),
-               unit("FighterPlane", [-10, 26, 100], wave=2, fields={"NumberofInjuries": 100})],
+     "target": "BRING DOWN THE AIRCRAFT", "guide": ["AIM WHERE THE AIRCRAFT IS HEADING: THE BLAST IS WIDE"],
+     "units": [flyer("FighterPlane", "course1", [[-26, 24, 80], [26, 24, 84], [20, 26, 110], [-20, 26, 106]]),
+               flyer("BomberPlane", "course2", [[24, 30, 100], [-24, 30, 104], [-18, 32, 130], [18, 32, 126]],
+                     wave=2),
+               flyer("FighterPlane", "course3", [[-22, 26, 116], [22, 26, 112], [16, 28, 140], [-16, 28, 144]],
+                     wave=2),
+               # A gun on the ground keeps the post under fire while it tracks the last aircraft.
+               unit("ArmedVehicle", [10, 0, 86], wave=2, fields={"isTaskTarget": False})],
      "travels": [[POST, [0, 10, 10], [0, 12, 20]]],
-     "config": {"DefaultNumBullets": 5, "missileFireTime": 1.5},
+     "config": {"DefaultNumBullets": 4, "missileFireTime": 1.5},
      "scenery": [scenery("Ground", [0, 60]), scenery("Hut", [20, 70], -10)]},
 
-    # Level 13: the fourth chapter's final: fuel tanks as targets whose blasts chain, vehicles among them.
+    # Level 13: the fourth chapter's final: fuel tanks and a radar as targets whose blasts chain, vehicles among
+    # them.
     {"name": "lv4-3", "level": 13, "nested": True, "limits": (-25, 25, -5, 25),
      "target": "BLOW UP THE DEPOT", "guide": ["A TANK'S BLAST SETS OFF ITS NEIGHBOURS"],
      "units": [unit("ArmedVehicle", [-10, 46], fields={"NumberofInjuries": 200}),
                unit("ArmedVehicle", [10, 52], fields={"NumberofInjuries": 200}),
                unit("ArmedVehicle", [-6, 70], wave=2, fields={"NumberofInjuries": 200}),
                unit("ArmedVehicle", [12, 76], wave=2, fields={"NumberofInjuries": 200})],
-     "props": [prop("FuelTank", [0, 56]), prop("FuelTank", [4, 60])],
+     "props": [prop("FuelTank", [0, 56]), prop("FuelTank", [4, 60]), prop("Radar", [3, 73])],
      "travels": [[POST, [2, 10, 8], [4, 10, 14]]],
-     "config": {"DefaultNumBullets": 8, "missileFireTime": 1.5},
+     "config": {"DefaultNumBullets": 7, "missileFireTime": 1.5},
      "scenery": [scenery("Ground", [0, 50]), scenery("WatchTower", [0, -0.6])]},
 ]
 

@@ -19,9 +19,17 @@ def ahead(x, z, wave=1, template="Soldier", **fields):
     return unit(template, [x, z], wave, fields=fields)
 
 
-def gatling(kind_mix, quotas, travel_end, tip, rail=None, assist=False, hostage=False):
+def guarded_hostage(at):
+    """A hostage with a guard who is no target beside her: she stands near the enemy, and no target stands
+    behind her from the post."""
+    return [unit("Hostage", at, name="Hostage"),
+            unit("Gangster", [at[0] - 1.0, at[1] + 0.6], fields={"isTaskTarget": False})]
+
+
+def gatling(kind_mix, quotas, travel_end, tip, rail=None, assist=False, hostage=True, canoes=0):
     """Foot soldiers in the open in front of the post (and one vehicle), one group per wave; the next wave waits
-    ahead of where the travel ends."""
+    ahead of where the travel ends. A guard keeps a hostage beside the first wave, outside its sweep; on water, `canoes` canoes
+    with their crews come down the river in front of it."""
     units = []
     ex, ey, ez = travel_end
     for w, q in enumerate(quotas, start=1):
@@ -33,7 +41,10 @@ def gatling(kind_mix, quotas, travel_end, tip, rail=None, assist=False, hostage=
         if w == 1 and len(quotas) > 1:
             units.append(unit("ArmedVehicle", [ox + 4, oz + 60], w, fields={"NumberofInjuries": 600}))
         if w == 1 and hostage:
-            units.append(group("GangsterWithHostage", [ox - 6, oz + 52]))
+            units += guarded_hostage([ox + 16, oz + 50])
+        if w == 1:
+            units += [unit("Canoe", [ox - 8 + 14 * c, oz + 48 + 6 * c], w, fields={"NumberofInjuries": 240})
+                      for c in range(canoes)]
     travels = []
     if not rail:
         p = POST
@@ -51,10 +62,13 @@ def gatling(kind_mix, quotas, travel_end, tip, rail=None, assist=False, hostage=
 
 
 def sniper(quotas, far, tip):
+    """Far soldiers, one group per wave; a hostage stands beside the first wave's last soldier."""
     units = []
     for w, q in enumerate(quotas, start=1):
         zs = far + 12 * (w - 1)
         units += line("Soldier", q + 1, [-9, zs], [9, zs + 10], wave=w)
+        if w == 1:
+            units.append(unit("Hostage", [11.5, zs + 10], name="Hostage"))
     travels = []
     p = POST
     for w in range(2, len(quotas) + 1):
@@ -74,6 +88,11 @@ def launcher(quotas, tip):
         for c in range((q + 2) // 3 + 1):
             cx = -10 + c * 10
             units += line("Soldier", 3, [cx - 1.5, z + c * 3], [cx + 1.5, z + c * 3 + 1], wave=w)
+        if w == 1:
+            # Guarded, but a blast away from every target: a missile there would kill her.
+            hx = -20
+            units += [unit("Hostage", [hx, z + 4], name="Hostage"),
+                      unit("Soldier", [hx + 1.2, z + 4.6], fields={"isTaskTarget": False})]
     travels = []
     p = POST
     for w in range(2, len(quotas) + 1):
@@ -92,6 +111,8 @@ def rail_units(count, length):
         z = 40 + (length + 10) * i / max(1, count - 1)
         x = -4 if i % 2 else 4
         units.append(unit("Soldier", [x, z]))
+        if i == 2:
+            units.append(unit("Hostage", [x + (2.5 if x > 0 else -2.5), z + 1], name="Hostage"))
     return units
 
 
@@ -119,6 +140,21 @@ PLACES = [
 ]
 
 RAILS = {"lv6-2": 8, "lv7-1": 8, "lv6-4": 8}
+# Places on water: canoes in the gatling variant's first wave.
+RIVERS = {"lv5-1": 1, "lv5-4": 2}
+# Who else the place holds, in the gatling variant's first wave: more targets than the quota, of the kinds
+# the place is about.
+EXTRAS = {
+    "lv5-1": [unit("Warship", [10, 0, 110], fields={"NumberofInjuries": 1200})],
+    "lv5-2": [unit("ArmedVehicle", [-12, 64], fields={"NumberofInjuries": 600})],
+    "lv5-5": [unit("FighterPlane", [-24, 26, 90], fields={"NumberofInjuries": 100},
+                   extra={"path": {"anchor": "gatling_course", "loop": True, "speed": 6,
+                                   "points": [[-24, 26, 90], [24, 26, 94], [18, 28, 120], [-18, 28, 116]]}})],
+    "lv6-2": [unit("ArmedVehicle", [5, 92], fields={"NumberofInjuries": 600})],
+    "lv7-2": [unit("Warship", [-12, 0, 120], fields={"NumberofInjuries": 1200})],
+}
+# Places where the later waves are gangsters.
+GANGS = {"lv6-5", "lv7-4", "lv7-5"}
 
 
 def place(i, name, title, props):
@@ -127,13 +163,16 @@ def place(i, name, title, props):
     s_quotas = [[4, 4], [4], [5, 4], [4, 5], [6]][i % 5]
     l_quotas = [[4], [4, 4], [5], [4, 5], [6]][i % 5]
     end = [[8, 9, 16], [-8, 9, 14], [10, 10, 18], [-6, 9, 16], [6, 9, 12]][i % 5]
-    mix = ["Soldier"]
+    mix = ["Soldier", "Gangster"] if name in GANGS else ["Soldier"]
     if name in RAILS:
         q = RAILS[name]
-        g = gatling(mix, [q], end, "RIDE THE RAIL: %s" % title, rail=rail_units(q + 4, 110))
+        g = gatling(mix, [q], end, "RIDE THE RAIL: %s" % title, rail=rail_units(q + 4, 110) + EXTRAS.get(name, []))
         g["rail_path"] = rail_path(110)
     else:
-        g = gatling(mix, g_quotas, end, "HOLD TO FIRE: %s" % title)
+        g = gatling(mix, g_quotas, end, "HOLD TO FIRE: %s" % title, canoes=RIVERS.get(name, 0))
+        g["units"] += EXTRAS.get(name, [])
+        if name == "lv5-5":
+            g["limits"] = (-25, 25, -20, 25)  # the post looks up to the aircraft
     return {"name": name, "level_id": level_id, "scenery": props, "rail_speed": 3,
             "variants": {1: g, 2: sniper(s_quotas, 70 + 5 * (i % 4), "RELEASE TO FIRE: %s" % title),
                          3: launcher(l_quotas, "RELEASE TO LAUNCH: %s" % title)}}

@@ -34,6 +34,13 @@ def line(template, count, left, right, wave=1, fields=None):
     return units
 
 
+def runner(template, pos, escape, wave=1, fields=None):
+    """A unit that, when first hit, runs straight to the first point of `escape` (ground points [x, z]) and
+    along it, then fires back from its end. Give it hit points for more than one shot or it never runs."""
+    points = [[p[0], 0, p[1]] if len(p) == 2 else p for p in escape]
+    return unit(template, pos, wave, fields=fields, extra={"escape": points})
+
+
 def group(template, pos, wave=1):
     """A template holding several units (a gangster with his hostage); its units keep their own wave."""
     return unit(template, pos, wave, extra={"plain": True})
@@ -58,7 +65,7 @@ def scenery(template, pos, rot=0):
 def path(anchor, points, smooth=True, loop=False):
     fields = {"waypoints": [{"position": p} for p in points], "smooth": smooth}
     if loop:
-        fields["loop"] = True
+        fields["looped"] = True
     return {"name": anchor, "anchor": anchor, "components": [{"type": "Path", "fields": fields}]}
 
 
@@ -88,6 +95,12 @@ def unit_object(u, names, post, carts):
         carts.append(u["path"])
         o["components"] = [{"type": "PathCart", "fields": {"path": "#" + u["path"]["anchor"],
                                                             "speed": u["path"].get("speed", 3)}}]
+    if u.get("escape"):
+        # pathArr element 1 is the escape path; the unit needs a cart to ride it, idle until then.
+        anchor = "escape_" + "".join(ch for ch in o["name"] if ch.isalnum())
+        carts.append({"anchor": anchor, "points": u["escape"], "smooth": False})
+        fields["pathArr"] = [None, "#" + anchor]
+        o["components"] = [{"type": "PathCart", "fields": {"speed": 0}}]
     for key in ("children",):
         if key in u:
             o[key] = u[key]
@@ -135,7 +148,7 @@ def scene(level):
                                                              c.get("loop", False)) for c in carts]},
                {"name": "Props", "children": level.get("props", [])},
                {"name": "Scenery", "children": level.get("scenery", [])},
-               {"template": "ArenaBounds"}, {"template": "BattleHud", "anchor": "hud"}]
+               {"template": "ArenaBounds"}, {"template": "BattleHud", "anchor": "hud"}, {"template": "IntroOverlay"}]
     return {"name": level["name"], "objects": objects}
 
 
@@ -189,7 +202,7 @@ def loop_scene(place):
                {"name": "Paths", "children": all_paths + [path(c["anchor"], c["points"], c.get("smooth", True),
                                                                c.get("loop", False)) for c in carts]},
                {"name": "Scenery", "children": place.get("scenery", [])},
-               {"template": "ArenaBounds"}, {"template": "BattleHud", "anchor": "hud"}]
+               {"template": "ArenaBounds"}, {"template": "BattleHud", "anchor": "hud"}, {"template": "IntroOverlay"}]
     return {"name": place["name"], "objects": objects}
 
 
@@ -199,20 +212,22 @@ def write(path_, doc):
 
 
 def spawner(anchor, pos, wave=1, squads=(), fields=None):
-    """A spawner (refreshCtr) that brings `squads` in turn; each squad is a list of (template, [x, z]) placed
-    relative to the spawner, facing the post."""
+    """A spawner (refreshCtr) that brings `squads` in turn; each squad is a list of (template, [x, z]) or
+    (template, [x, z], unit fields) placed relative to the spawner, facing the post."""
     if len(pos) == 2:
         pos = [pos[0], 0, pos[1]]
     templates = []
     for i, squad in enumerate(squads):
         members = []
-        for template, at in squad:
+        for member in squad:
+            template, at = member[0], member[1]
             local = [at[0], 0, at[1]]
             world = [pos[0] + local[0], 0, pos[2] + local[2]]
+            npc = {"waveNeedShow": wave, "refreshNode": "#" + anchor}
+            npc.update(member[2] if len(member) > 2 else {})
             members.append({"template": template, "name": template, "position": local,
                             "rotation": [0, face(world, [0, 8, 0]), 0],
-                            "overrides": [{"component": "NpcCtr",
-                                           "fields": {"waveNeedShow": wave, "refreshNode": "#" + anchor}}]})
+                            "overrides": [{"component": "NpcCtr", "fields": npc}]})
         templates.append({"name": "Squad %d" % (i + 1), "children": members})
     f = {"waveNeedShow": wave}
     f.update(fields or {})
