@@ -257,6 +257,8 @@ private:
 
     // The result sequence that has not yet opened its view; a newer result replaces it.
     fp::SequenceId resultSequence_{};
+    // A way out of the level was taken (next, restart, strengthen, or the double reward watched).
+    bool leaving_ = false;
 };
 
 }  // namespace firepost

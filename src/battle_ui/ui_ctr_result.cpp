@@ -300,6 +300,8 @@ float UICtr::multipleByPhase(float phase) {
 }
 
 void UICtr::doubleClick(fp::Transform& trans, const std::any& /*param*/) {
+    // The daily-mission win view stays up behind an advert: once the level is being left it offers nothing more.
+    if (leaving_) return;
     if (!fp::Runtime::current().ads().isRewardedVideoReady()) {
         Helper::showToast();
         return;
@@ -327,6 +329,8 @@ void UICtr::doubleClick(fp::Transform& trans, const std::any& /*param*/) {
             show(pressed, true);
             return;
         }
+        if (h.leaving_) return;
+        h.leaving_ = true;
         h.hideResultViews();
         const FireCtr* post = h.player.get();
         const int32_t money = post ? post->getCurLvRewardMoney() : 0;
@@ -396,6 +400,10 @@ void UICtr::hideResultViews() {
 }
 
 void UICtr::toNextScence(const std::string& eventName) {
+    // One way out per result: the daily-mission views are not hidden here, and a second press while the
+    // advert shows would queue a second advert and load the hall twice.
+    if (leaving_) return;
+    leaving_ = true;
     GameData& gd = gameData();
     Helper::doReport("doNextClick", false);
     playClip(kClipButton);

@@ -113,9 +113,7 @@ void UIManager::start() {
     gd.buffHave1 = nullptr;
     gd.buffHave2 = nullptr;
     const int32_t L = gd.curLevelNum;
-    // 3.
-    layOutPlayButtons(L);
-    // 4.
+    // 3. and 4.: the play buttons follow the tab shown.
     UpdateTab(gd.isGoToStrength ? TabType::ARMORY : TabType::MAP);
     // 5.
     updateMyMoney();
@@ -165,10 +163,13 @@ int32_t UIManager::upgradePrice(int32_t firstPrice, int32_t addPrice, int32_t le
 }
 
 void UIManager::layOutPlayButtons(int32_t L) {
+    // The play buttons belong to the map: on the other tabs they would lie over the base's build button and
+    // the armory's cards and take their presses.
+    const bool onMap = currentTab == TabType::MAP;
     const bool final = isFinalLevelOfChapter(L);
-    if (startBtn.size() > 0) show(startBtn[0], !final);
+    if (startBtn.size() > 0) show(startBtn[0], onMap && !final);
     if (startBtn.size() > 1) {
-        show(startBtn[1], final);
+        show(startBtn[1], onMap && final);
         show(hall::at(startBtn[1].get(), std::array{5}), L > 5);
     }
 }
@@ -222,6 +223,9 @@ void UIManager::TabObject::SetTab(TabType currType, bool open, int32_t lv) {
 
 void UIManager::UpdateTab(TabType type) {
     if (type == currentTab && !isStart) return;
+    // The first update of a visit leaves the map's place too when it opens on another tab (after the defeat
+    // view's strengthen button): the map panel starts in place, and would show through the tab shown.
+    const bool leavingMap = currentTab == TabType::MAP || isStart;
     isStart = false;
     if (!isFirst) playClip(kClipTab);
     isFirst = false;
@@ -232,7 +236,7 @@ void UIManager::UpdateTab(TabType type) {
         auto lv = TabOpenData.find(record.type);
         record.SetTab(type, open, lv == TabOpenData.end() ? 0 : lv->second);
         // The map is never switched off, only moved aside, so its entry animation is not played again.
-        if (open && currentTab == TabType::MAP && TabObjects.size() > 1) {
+        if (open && leavingMap && type != TabType::MAP && TabObjects.size() > 1) {
             if (fp::GameObject* map = TabObjects[1].tab.get())
                 map->transform().setLocalPosition(fp::Vec3(type == TabType::BASE ? 1000.0f : -1000.0f, 0, 0));
         }
@@ -240,6 +244,7 @@ void UIManager::UpdateTab(TabType type) {
     if (type == TabType::ARMORY) Helper::doReport("armoryClick", false);
     if (type == TabType::BASE) Helper::doReport("baseClick", false);
     currentTab = type;
+    layOutPlayButtons(GameData::instance().curLevelNum);
 }
 
 void UIManager::TabClick(int32_t tab) {

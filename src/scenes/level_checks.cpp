@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <optional>
 
 #include "battle/fire_ctr.h"
@@ -13,6 +15,7 @@
 #include "enemies/refresh_ctr.h"
 #include "enemies/refresh_ctr_global.h"
 #include "enemies/ship_move_ctr.h"
+#include "enemies/triggle_ctr.h"
 #include "platform/physics/collider.h"
 #include "platform/content/content_loader.h"
 #include "platform/core/game_object.h"
@@ -33,8 +36,8 @@ constexpr float kTravelJoin = 0.5f;
 constexpr int kRailSamples = 40;
 // A launcher missile's blast reaches this far (world units, with a margin for the aim point).
 constexpr float kBlastReach = 7;
-// A moving unit is sampled at this many points of its path.
-constexpr int kPathSamples = 12;
+// A path a unit rides is sampled at its waypoints and this many points more, evenly along it.
+constexpr int kPathSamples = 24;
 
 const char* weaponName(int kind) {
     switch (kind) {
@@ -69,6 +72,13 @@ bool isSwitchedOn(const fp::GameObject& object) {
     for (const fp::Transform* t = &object.transform(); t; t = t->parent())
         if (!t->gameObject().activeSelf()) return false;
     return true;
+}
+
+// The first object switched off from `object` up to `stop` (not included), or up to the root without one.
+const fp::GameObject* switchedOffBetween(const fp::GameObject& object, const fp::GameObject* stop) {
+    for (const fp::Transform* t = &object.transform(); t && &t->gameObject() != stop; t = t->parent())
+        if (!t->gameObject().activeSelf()) return &t->gameObject();
+    return nullptr;
 }
 
 template <class T>
@@ -122,32 +132,121 @@ struct Variant {
     bool rail = false;
     float differenceY = 0;
     fp::GameObject* units = nullptr;
+    // A loop variant places the post's background object (mBackGround) at this position and rotation.
+    bool placesBackground = false;
+    fp::Vec3 backgroundPosition{0, 0, 0};
+    fp::Vec3 backgroundEuler{0, 0, 0};
 };
 
-// A task target and the wave it belongs to, with the points it can be hit at (several for a moving unit).
+// A task target and the wave it belongs to, with the points it can be hit at (several for a moving unit), and
+// where its paths take it: a unit that ends up somewhere must be hittable there, and an aircraft on a looped
+// course must stay within the aim limits all round it (the post cannot follow it out of them).
 struct Target {
     fp::GameObject* object;
     int wave;
     std::vector<fp::Vec3> points;
+    // Where it stays after a ride (the end of its escape path or of the open path it rides), if it moves.
+    std::optional<fp::Vec3> rest;
+    const fp::Path* restPath = nullptr;
+    bool restIsEscape = false;
+    // Points all round a looped course.
+    std::vector<fp::Vec3> course;
+    const fp::Path* coursePath = nullptr;
+    // A problem found while gathering it that keeps it from counting ("" when none).
+    std::string problem;
 };
 
+// A collider through which shots and blasts reach `target`: on a unit, one tagged "man" on the unit or on a hit
+// zone that forwards damage to it, or tagged "plane" on the unit itself; on a prop, any on its direct children.
+const fp::Collider* hitReceiver(fp::GameObject& target) {
+    std::vector<fp::Collider*> all;
+    collect(target, all);
+    const bool unit = target.getComponent<NpcCtr>() != nullptr;
+    for (const fp::Collider* c : all) {
+        const fp::GameObject& o = c->gameObject();
+        if (!unit) {
+            if (o.transform().parent() == &target.transform()) return c;
+            continue;
+        }
+        const auto* self = o.getComponent<NpcCtr>();
+        if ((o.compareTag("man") || o.compareTag("plane")) && self && &self->gameObject() == &target) return c;
+        const auto* zone = o.getComponent<TriggleCtr>();
+        if (o.compareTag("man") && zone && (zone->TriggleType == 1 || zone->TriggleType == 2) &&
+            zone->noticeNode.get() == &target)
+            return c;
+    }
+    return nullptr;
+}
+
 fp::Vec3 aimPoint(fp::GameObject& unit) {
-    if (auto* c = unit.getComponentInChildren<fp::Collider>(true)) return c->bounds().center;
+    if (const fp::Collider* c = hitReceiver(unit)) return c->bounds().center;
     return unit.transform().position();
 }
 
-std::vector<fp::Vec3> hitPoints(fp::GameObject& unit) {
-    fp::Vec3 point = aimPoint(unit);
-    std::vector<fp::Vec3> points{point};
-    auto* cart = unit.getComponent<fp::PathCart>();
-    const fp::Path* path = cart ? cart->path.get() : nullptr;
-    if (!path) return points;
-    // The unit rides its path: keep its aim point's offset from the object at every sample.
-    fp::Vec3 offset = point - unit.transform().position();
-    float length = path->pathLength();
+// Points along `path` from distance `from` to `to`, evenly spaced; along the whole path also its waypoints (the
+// corners of a straight path).
+std::vector<fp::Vec3> samplesAlong(const fp::Path& path, fp::Vec3 offset, float from, float to) {
+    std::vector<fp::Vec3> out;
+    if (from == 0 && to == path.pathLength())
+        for (const fp::PathWaypoint& w : path.waypoints)
+            out.push_back(path.transform().transformPoint(w.position) + offset);
     for (int i = 0; i <= kPathSamples; ++i)
-        points.push_back(path->evaluatePosition(length * static_cast<float>(i) / kPathSamples) + offset);
-    return points;
+        out.push_back(path.evaluatePosition(from + (to - from) * static_cast<float>(i) / kPathSamples) + offset);
+    return out;
+}
+
+std::string pathName(const fp::Path& path) {
+    return "'" + path.gameObject().name() + "' (" + fp::objectPath(path.gameObject()) + ")";
+}
+
+Target makeTarget(fp::GameObject& unit, int wave) {
+    const fp::Vec3 point = aimPoint(unit);
+    Target t{&unit, wave, {point}, {}, nullptr, false, {}, nullptr, {}};
+    if (!hitReceiver(unit)) {
+        t.problem = unit.getComponent<NpcCtr>()
+                        ? "takes no hits: it needs a collider tagged \"man\" or \"plane\" on itself, or tagged \"man\" "
+                          "on a hit zone (TriggleCtr) whose noticeNode is the unit"
+                        : "takes no hits: it needs a collider on one of its children";
+        return t;
+    }
+    if (auto* npc = unit.getComponent<NpcCtr>(); npc && (npc->curNpcType < NpcCtr::kSoldier || npc->curNpcType > NpcCtr::kHostage)) {
+        t.problem = "is of unknown kind " + std::to_string(npc->curNpcType) + " (1 to 8), so its kill never counts";
+        return t;
+    }
+    auto* cart = unit.getComponent<fp::PathCart>();
+    if (!cart) return t;
+    // The unit rides its paths: keep its aim point's offset from the object at every sample.
+    const fp::Vec3 offset = point - unit.transform().position();
+    // An enabled cart puts the unit on its path from the first frame on: where it starts and what it rides past.
+    if (const fp::Path* path = cart->path.get(); path && cart->enabled()) {
+        const float length = path->pathLength();
+        const float start = path->normalizeDistance(cart->position);
+        if (cart->speed == 0) {
+            t.points = {path->evaluatePosition(start) + offset};
+        } else if (path->looped) {
+            t.points = samplesAlong(*path, offset, 0, length);
+            t.course = t.points;
+            t.coursePath = path;
+        } else {
+            const float end = cart->speed > 0 ? length : 0;
+            t.points = samplesAlong(*path, offset, start, end);
+            t.rest = path->evaluatePosition(end) + offset;
+            t.restPath = path;
+        }
+    }
+    // Hit and not killed, it runs to its escape path and fires back from the end (the unit's own check).
+    if (auto* npc = unit.getComponent<NpcCtr>(); npc && npc->pathArr.size() >= 2) {
+        if (const fp::Path* escape = npc->pathArr[1].get()) {
+            if (escape->waypoints.empty()) {
+                t.problem = "has an escape path " + pathName(*escape) + " without waypoints";
+            } else {
+                t.rest = escape->evaluatePosition(escape->pathLength()) + offset;
+                t.restPath = escape;
+                t.restIsEscape = true;
+            }
+        }
+    }
+    return t;
 }
 
 class LevelChecker {
@@ -173,7 +272,7 @@ public:
         postRoot_ = &post_->gameObject();
         while (postRoot_->transform().parent()) postRoot_ = &postRoot_->transform().parent()->gameObject();
 
-        for (Variant& v : variants()) checkVariant(v);
+        for (Variant& v : variants()) checkPlaced(v);
     }
 
 private:
@@ -254,6 +353,9 @@ private:
                 v.travelCount = c->WavePath.size();
                 v.rail = c->isParkourLevel;
                 v.differenceY = c->differenceY;
+                v.placesBackground = true;
+                v.backgroundPosition = c->cjPos;
+                v.backgroundEuler = c->cjEng;
             }
             v.units = child(variant, 0);
             if (!v.units) {
@@ -356,61 +458,83 @@ private:
 
     std::vector<Target> targets(const Variant& v) {
         std::vector<Target> out;
-        auto addUnit = [&](NpcCtr& unit, int wave) {
+        // The battle switches on the units, groups and spawners under the unit container as their waves come,
+        // and each spawned clone; whatever lies between such an object (`switchedOnAt`) and the unit stays as the
+        // scene has it.
+        auto add = [&](fp::GameObject& o, int wave, const fp::GameObject* switchedOnAt) {
+            Target t = makeTarget(o, wave);
+            if (const fp::GameObject* off = switchedOffBetween(o, switchedOnAt); off && t.problem.empty())
+                t.problem = "never shows: '" + off->name() + "' (" + fp::objectPath(*off) +
+                            ") is switched off and nothing in the battle switches it on";
+            out.push_back(std::move(t));
+        };
+        auto addUnit = [&](NpcCtr& unit, int wave, const fp::GameObject* switchedOnAt) {
             if (!unit.isTaskTarget || unit.curNpcType == NpcCtr::kHostage) return;
-            out.push_back({&unit.gameObject(), wave, hitPoints(unit.gameObject())});
+            add(unit.gameObject(), wave, switchedOnAt);
+        };
+        auto everyWave = [&](fp::GameObject& o, const fp::GameObject* switchedOnAt) {
+            for (int w = 1; w <= static_cast<int>(v.quotas.size()); ++w) add(o, w, switchedOnAt);
         };
         for (fp::Transform* t : v.units->transform().children()) {
             fp::GameObject& o = t->gameObject();
             if (auto* unit = o.getComponent<NpcCtr>()) {
-                addUnit(*unit, unit->waveNeedShow);
+                addUnit(*unit, unit->waveNeedShow, &o);
             } else if (auto* group = o.getComponent<ShipMoveCtr>()) {
                 for (fp::Transform* member : o.transform().children())
-                    if (auto* u = member->gameObject().getComponent<NpcCtr>()) addUnit(*u, group->waveNeedShow);
+                    if (auto* u = member->gameObject().getComponent<NpcCtr>()) addUnit(*u, group->waveNeedShow, &o);
             } else if (auto* spawner = o.getComponent<refreshCtr>()) {
                 addSpawned(*spawner, o, addUnit);
             } else if (auto* prop = o.getComponent<OtherCtr>()) {
                 // A target prop stays through every wave.
-                if (prop->isTaskTarget)
-                    for (int w = 1; w <= static_cast<int>(v.quotas.size()); ++w)
-                        out.push_back({&o, w, {aimPoint(o)}});
+                if (prop->isTaskTarget) everyWave(o, v.units);
             } else {
-                // A plain holder (a gangster with his hostage) is left active: its units fight in their wave.
+                // A plain holder (a gangster with his hostage) is left as it is: its units fight in their wave.
                 for (fp::Transform* member : o.transform().children())
-                    if (auto* u = member->gameObject().getComponent<NpcCtr>()) addUnit(*u, u->waveNeedShow);
+                    if (auto* u = member->gameObject().getComponent<NpcCtr>()) addUnit(*u, u->waveNeedShow, v.units);
             }
         }
         // Target props outside the unit container stand through every wave too.
         for (fp::GameObject* root : scene_.roots) {
             std::vector<OtherCtr*> props;
             collect(*root, props);
-            for (OtherCtr* prop : props) {
-                if (!prop->isTaskTarget || isInside(prop->gameObject(), npcNode_)) continue;
-                for (int w = 1; w <= static_cast<int>(v.quotas.size()); ++w)
-                    out.push_back({&prop->gameObject(), w, {aimPoint(prop->gameObject())}});
-            }
+            for (OtherCtr* prop : props)
+                if (prop->isTaskTarget && !isInside(prop->gameObject(), npcNode_)) everyWave(prop->gameObject(), nullptr);
         }
         return out;
     }
 
     // The units a spawner brings: its templates (the children of its child 0) in turn, `refershNum` times (the
-    // first spawn always comes). Waiting for kills, a batch with a unit that is no task target never completes,
-    // so the spawns stop after it.
+    // first spawn always comes). Waiting for kills, the next spawn comes once the batch's units that tell this
+    // spawner of their deaths (task targets whose refreshNode is the spawner) reach the kills it waits for; when
+    // they cannot, the spawns stop there and the wave's note says why.
     template <class Add>
-    static void addSpawned(const refreshCtr& spawner, fp::GameObject& o, Add& addUnit) {
+    void addSpawned(const refreshCtr& spawner, fp::GameObject& o, Add& addUnit) {
         fp::GameObject* holder = child(&o, 0);
         const int templates = holder ? holder->transform().childCount() : 0;
         if (templates == 0) return;
         const int spawns = std::max(1, spawner.refershNum);
         for (int k = 0; k < spawns; ++k) {
-            std::vector<NpcCtr*> batch;
-            collect(*child(holder, k % templates), batch);
-            bool completes = true;
-            for (NpcCtr* u : batch) {
-                addUnit(*u, spawner.waveNeedShow);
-                if (!u->isTaskTarget || u->curNpcType == NpcCtr::kHostage) completes = false;
+            fp::GameObject& batch = *child(holder, k % templates);
+            std::vector<NpcCtr*> units;
+            collect(batch, units);
+            int reporting = 0;
+            for (NpcCtr* u : units) {
+                addUnit(*u, spawner.waveNeedShow, &batch);
+                if (u->isTaskTarget && u->curNpcType != NpcCtr::kHostage && u->refreshNode.get() == &o) ++reporting;
             }
-            if (spawner.refreshType == kRefreshOnKills && !completes) break;
+            std::vector<OtherCtr*> props;
+            collect(batch, props);
+            for (OtherCtr* p : props)
+                if (p->isTaskTarget && p->refreshNode.get() == &o) ++reporting;
+            if (spawner.refreshType != kRefreshOnKills || k + 1 == spawns) continue;
+            const int waits = spawner.isKillNumAuto ? unitsInTemplate(batch) : spawner.killNum;
+            if (reporting >= waits) continue;
+            spawnNotes_[spawner.waveNeedShow] += "; spawner '" + o.name() + "' stops after spawn " +
+                                                 std::to_string(k + 1) + " of " + std::to_string(spawns) + ": '" +
+                                                 batch.name() + "' brings " + std::to_string(reporting) +
+                                                 " task target(s) that report their kill to it, it waits for " +
+                                                 std::to_string(waits);
+            break;
         }
     }
 
@@ -466,13 +590,130 @@ private:
         return nullptr;
     }
 
+    // How a point looks from the places the post fights a wave from: within the aim limits from one of them
+    // (and, if asked, with nothing in the way from there).
+    struct Sight {
+        bool inLimits = false;
+        bool clear = false;
+        fp::Vec2 aim{0, 0};  // from the first place
+        const fp::Collider* hiddenBy = nullptr;
+    };
+    Sight sight(const Variant& v, const std::vector<Vantage>& from, fp::Vec3 point, const fp::GameObject& target,
+                bool needClear) const {
+        Sight s;
+        for (size_t i = 0; i < from.size(); ++i) {
+            fp::Vec2 aim = from[i].aimAt(point);
+            if (i == 0) s.aim = aim;
+            if (!v.limits.contains(aim)) continue;
+            s.inLimits = true;
+            const fp::Collider* wall = needClear ? blocker(from[i].position, point, target, walls_) : nullptr;
+            if (!wall) {
+                s.clear = true;
+                return s;
+            }
+            s.hiddenBy = wall;
+        }
+        return s;
+    }
+
+    // Where a moving unit ends up it must be hittable: it stays there.
+    bool checkRest(const Variant& v, const Target& t, const std::string& what) {
+        const Sight s = sight(v, vantages(v, t.wave), *t.rest, *t.object, true);
+        const std::string ends = t.restIsEscape ? " ends its escape path " : " ends its ride on ";
+        if (!s.inLimits) {
+            report(*t.object, v.label + what + ends + pathName(*t.restPath) + " outside the aim limits (seen at yaw " +
+                                  number(s.aim.x) + ", pitch " + number(s.aim.y) + "; the limits are " +
+                                  v.limits.text() + ")");
+            return false;
+        }
+        if (!s.clear) {
+            report(*t.object, v.label + what + ends + pathName(*t.restPath) + " hidden from the post behind '" +
+                                  s.hiddenBy->gameObject().name() + "' (" + fp::objectPath(s.hiddenBy->gameObject()) +
+                                  ")");
+            return false;
+        }
+        return true;
+    }
+
+    // An aircraft on a looped course: every point of the course within the aim limits.
+    bool checkCourse(const Variant& v, const Target& t, const std::string& what) {
+        const std::vector<Vantage> from = vantages(v, t.wave);
+        for (fp::Vec3 point : t.course) {
+            const Sight s = sight(v, from, point, *t.object, false);
+            if (s.inLimits) continue;
+            report(*t.object, v.label + what + " leaves the aim limits on its course " + pathName(*t.coursePath) +
+                                  " (at yaw " + number(s.aim.x) + ", pitch " + number(s.aim.y) + "; the limits are " +
+                                  v.limits.text() + ")");
+            return false;
+        }
+        return true;
+    }
+
+    // Gives each target prop to one wave that it can be hit in and that still lacks kills, as many as can be
+    // (augmenting paths: a prop taken by one wave moves to another when that lets a third wave have it).
+    static std::vector<int> shareProps(const std::vector<std::pair<const fp::GameObject*, std::vector<int>>>& propWaves,
+                                       const std::vector<int32_t>& quotas, const std::vector<int>& counted) {
+        std::vector<int> slotWave;  // one slot per kill a wave still lacks
+        for (size_t w = 0; w < quotas.size(); ++w)
+            for (int k = counted[w]; k < quotas[w]; ++k) slotWave.push_back(static_cast<int>(w) + 1);
+        std::vector<int> holder(slotWave.size(), -1);  // the prop in each slot
+        std::vector<const std::vector<int>*> props;
+        for (const auto& entry : propWaves) props.push_back(&entry.second);
+        std::vector<char> seen;
+        std::function<bool(int)> place = [&](int prop) {
+            for (size_t slot = 0; slot < slotWave.size(); ++slot) {
+                const auto& waves = *props[static_cast<size_t>(prop)];
+                if (seen[slot] || std::find(waves.begin(), waves.end(), slotWave[slot]) == waves.end()) continue;
+                seen[slot] = 1;
+                if (holder[slot] < 0 || place(holder[slot])) {
+                    holder[slot] = prop;
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (size_t p = 0; p < props.size(); ++p) {
+            seen.assign(slotWave.size(), 0);
+            place(static_cast<int>(p));
+        }
+        std::vector<int> out(quotas.size(), 0);
+        for (size_t slot = 0; slot < slotWave.size(); ++slot)
+            if (holder[slot] >= 0) ++out[static_cast<size_t>(slotWave[slot] - 1)];
+        return out;
+    }
+
+    // A loop variant moves the background where its battle has it while it is checked, then puts it back.
+    void checkPlaced(const Variant& v) {
+        fp::GameObject* background = v.placesBackground ? post_->mBackGround.get() : nullptr;
+        if (!background) return checkVariant(v);
+        fp::Transform& t = background->transform();
+        const fp::Vec3 position = t.position();
+        const fp::Quat rotation = t.rotation();
+        t.setPosition(v.backgroundPosition);
+        t.setEulerAngles(v.backgroundEuler);
+        checkVariant(v);
+        t.setPosition(position);
+        t.setRotation(rotation);
+    }
+
     void checkVariant(const Variant& v) {
         if (!v.units) return;
+        spawnNotes_.clear();
+        // The battle switches on a loop scene's chosen variant; the rest stays as the scene has it.
+        const fp::GameObject* variantObject = v.label.empty() ? nullptr : v.about;
+        const fp::GameObject* off = switchedOffBetween(*v.units, variantObject);
+        if (!off && variantObject)
+            if (const fp::Transform* up = variantObject->transform().parent()) off = switchedOffBetween(up->gameObject(), nullptr);
+        if (off) {
+            report(*off, v.label + "the level's units never show: '" + off->name() +
+                             "' is switched off and nothing in the battle switches it on");
+            return;
+        }
         if (!checkRail(v)) return;
         const int known = checkTravels(v);
         const int waves = static_cast<int>(v.quotas.size());
         std::vector<int> counted(static_cast<size_t>(waves), 0);
-        std::vector<const fp::Collider*> walls = cover(v);
+        walls_ = cover(v);
         std::vector<const NpcCtr*> hostages;
         for (fp::GameObject* root : scene_.roots) {
             std::vector<NpcCtr*> all;
@@ -481,6 +722,8 @@ private:
                 if (u->curNpcType == NpcCtr::kHostage && (!isInside(u->gameObject(), npcNode_) || isInside(u->gameObject(), v.units)))
                     hostages.push_back(u);
         }
+        // A target prop stands through every wave but is wrecked once: it counts in one wave of those it can be hit in.
+        std::vector<std::pair<const fp::GameObject*, std::vector<int>>> propWaves;  // in scene order
         for (const Target& t : targets(v)) {
             const std::string name = "'" + t.object->name() + "'";
             if (t.wave < 1 || t.wave > waves) {
@@ -502,22 +745,19 @@ private:
                 }
             }
             const std::string wave = "wave " + std::to_string(t.wave) + ": ";
+            if (!t.problem.empty()) {
+                report(*t.object, v.label + wave + name + " " + t.problem);
+                continue;
+            }
             bool inLimits = false, clear = false;
             const fp::Collider* hiddenBy = nullptr;
-            fp::Vec2 firstAim{0, 0};
-            for (const Vantage& from : vantages(v, t.wave)) {
-                for (size_t i = 0; i < t.points.size(); ++i) {
-                    fp::Vec2 aim = from.aimAt(t.points[i]);
-                    if (i == 0 && !inLimits) firstAim = aim;
-                    if (!v.limits.contains(aim)) continue;
-                    inLimits = true;
-                    const fp::Collider* wall = blocker(from.position, t.points[i], *t.object, walls);
-                    if (!wall) {
-                        clear = true;
-                        break;
-                    }
-                    hiddenBy = wall;
-                }
+            const std::vector<Vantage> from = vantages(v, t.wave);
+            const fp::Vec2 firstAim = from.front().aimAt(t.points.front());
+            for (fp::Vec3 point : t.points) {
+                const Sight s = sight(v, from, point, *t.object, true);
+                inLimits = inLimits || s.inLimits;
+                if (s.hiddenBy) hiddenBy = s.hiddenBy;
+                clear = s.clear;
                 if (clear) break;
             }
             if (!inLimits) {
@@ -532,20 +772,30 @@ private:
                                       ")");
                 continue;
             }
+            if (t.rest && !checkRest(v, t, wave + name)) continue;
+            if (t.coursePath && !checkCourse(v, t, wave + name)) continue;
             if (t.wave == 1 && !v.rail && std::abs(firstAim.x) > kFirstWaveHalfView && t.points.size() == 1) {
                 report(*t.object, v.label + wave + name + " is out of view at the start (yaw " +
                                       number(firstAim.x) + "; the first wave must be within " +
                                       number(kFirstWaveHalfView) + " degrees of straight ahead)");
                 continue;
             }
-            ++counted[static_cast<size_t>(t.wave - 1)];
+            if (t.object->getComponent<OtherCtr>()) {
+                auto it = std::find_if(propWaves.begin(), propWaves.end(), [&](const auto& p) { return p.first == t.object; });
+                if (it == propWaves.end()) it = propWaves.insert(propWaves.end(), {t.object, {}});
+                it->second.push_back(t.wave);
+            } else {
+                ++counted[static_cast<size_t>(t.wave - 1)];
+            }
         }
+        const std::vector<int> fromProps = shareProps(propWaves, v.quotas, counted);
+        for (size_t w = 0; w < counted.size(); ++w) counted[w] += fromProps[w];
         for (int w = 0; w < known; ++w) {
             if (counted[static_cast<size_t>(w)] >= v.quotas[static_cast<size_t>(w)]) continue;
             report(*v.units, v.label + "wave " + std::to_string(w + 1) + " has " +
                                  std::to_string(counted[static_cast<size_t>(w)]) +
                                  " task target(s) the post can hit, its quota is " +
-                                 std::to_string(v.quotas[static_cast<size_t>(w)]));
+                                 std::to_string(v.quotas[static_cast<size_t>(w)]) + spawnNotes_[w + 1]);
         }
     }
 
@@ -555,6 +805,10 @@ private:
     fp::GameObject* rig_ = nullptr;
     fp::GameObject* npcNode_ = nullptr;
     fp::GameObject* postRoot_ = nullptr;
+    // The cover of the variant being checked.
+    std::vector<const fp::Collider*> walls_;
+    // Why a wave's spawners stop early, by wave, each note starting "; ".
+    std::map<int, std::string> spawnNotes_;
 };
 
 }  // namespace

@@ -1,7 +1,8 @@
 // What makes a level scene winnable, checked by --validate-content on every scene that holds a firing post:
 // each wave holds at least its quota of task targets (spawners counted), every task target lies within the aim
-// limits seen from where the post stands in its wave and is not hidden behind cover, and every wave change has
-// its camera path. Designed levels and daily missions take their quotas from the balance tables; a loop scene
+// limits seen from where the post stands in its wave and is not hidden behind cover (and so is where its paths
+// leave it: the end of an escape path or ride, every point of a looped course), and every wave change has its
+// camera path. Designed levels and daily missions take their quotas from the balance tables; a loop scene
 // is checked once per weapon variant.
 #pragma once
 

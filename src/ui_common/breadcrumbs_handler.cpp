@@ -150,7 +150,7 @@ void BreadcrumbsHandler::awake() {
     });
     // The engine keeps no stack of the game's calls; the place the message was logged stands in for the trace.
     logSubscription_ = rt.log().subscribe(
-        fp::Log::PlacedSubscriber([self](fp::LogLevel level, std::string_view message, const std::source_location& where) {
+        fp::Log::PlacedSubscriber([self](fp::LogLevel level, std::string_view message, const fp::Where& where) {
             if (auto* h = self.get()) h->HandleException(message, "at " + fp::placeText(where), level);
         }));
     subscribed_ = true;

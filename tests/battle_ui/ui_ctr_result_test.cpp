@@ -645,6 +645,47 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"lost rail level 9, restart", EmployeeState::Death, 9, 3, "", "Hall"}),
     [](const auto& param) { return caseName(param.param.what); });
 
+// A second press while the advert shows (the daily-mission win view stays up behind it) leaves no second time.
+struct SecondPressCase {
+    const char* what;
+    bool thenDouble;  // the second press is the double-reward button, else the next button again
+};
+
+class HudSecondPressTest : public HudResultTest, public ::testing::WithParamInterface<SecondPressCase> {};
+
+TEST_P(HudSecondPressTest, ASecondPressOnTheWayOutOfADailyMissionLeavesOnce) {
+    const SecondPressCase c = GetParam();
+    gd().isTaskLevel = true;
+    gd().isShowDebug = false;
+    gd().curLevelNum = 13;
+    end(EmployeeState::Ending);
+    wait(3.5);
+    int loads = 0;
+    runtime_.system<fp::SceneManager>().addSceneLoadedListener([&loads](const std::string&) { ++loads; });
+    ads_->clear();
+    ads_->deferCallbacks = true;
+    ads_->rewardedReady = true;
+    fp::GameObject* next = at(hud_->successViewTask, hud::success_view_task::nextButton);
+    ASSERT_TRUE(shown(next));
+    click(next);
+    ASSERT_TRUE(shown(next));
+    click(c.thenDouble ? at(hud_->successViewTask, hud::success_view_task::doubleButton) : next);
+    EXPECT_EQ(calls("showInterstitial"), names{"ButtonNext"});
+    EXPECT_TRUE(calls("showRewardedVideo").empty());
+    for (int i = 0; i < 2; ++i) {
+        runtime_.runFrame();
+        ads_->deliverPending();
+    }
+    runtime_.runFrame();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(sceneLoaded(), "Hall");
+}
+
+INSTANTIATE_TEST_SUITE_P(SecondPress, HudSecondPressTest,
+                         ::testing::Values(SecondPressCase{"next twice", false},
+                                           SecondPressCase{"next then double", true}),
+                         [](const auto& param) { return caseName(param.param.what); });
+
 TEST_F(HudResultTest, ALostDailyMissionLeavesForTheHallFromItsOwnView) {
     gd().isTaskLevel = true;
     gd().curLevelNum = 9;

@@ -104,5 +104,15 @@ TEST_F(RaceViewTest, StandingsRowsAndTheClaimPaysOnce) {
     EXPECT_EQ(gd().moneyDelatAdd, 6000);
 }
 
+// Every rank a player or rival can hold has a badge picture: the hall's race button always shows the player's,
+// and a missing picture is a content error in normal play.
+TEST_F(RaceViewTest, EveryRankHasABadgePicture) {
+    for (int32_t rank = 1; rank <= 6; ++rank) {
+        SCOPED_TRACE(rank);
+        EXPECT_NE(fp::content().loadSprite("Image/" + RaceRules::rankBadge(rank)), nullptr);
+    }
+    EXPECT_FALSE(logged("no Sprite named"));
+}
+
 }  // namespace
 }  // namespace firepost::testing

@@ -135,6 +135,13 @@ TEST_F(HallTest, TheStrengthenButtonOpensTheHallOnTheArmoryEvenBeforeItsTabOpens
     EXPECT_TRUE(shown(at(hall::kArmoryPanel)));
     EXPECT_EQ(textAt(std::array{3, 8, 2, hall::kTabCaption}), "LEVEL 3");
     EXPECT_EQ(reported("armoryClick"), 1);
+    // The map plays its entry aside, not showing through the armory, and comes back with its tab.
+    fp::GameObject* map = at(hall::kMapPanel);
+    EXPECT_EQ(map->transform().localPosition().x, -1000.0f);
+    EXPECT_TRUE(active(map));
+    ui_->TabClick(1);
+    EXPECT_EQ(map->transform().localPosition().x, 0.0f);
+    EXPECT_FALSE(shown(at(hall::kArmoryPanel)));
 }
 
 // ---- Play buttons and the next level's weapon ----
@@ -166,6 +173,29 @@ TEST_F(HallTest, PlayButtonAndWeaponKindByLevel) {
         }
         EXPECT_EQ(gd().nextLevelArmsType, c.next);
         EXPECT_EQ(gd().defaultArmsType, c.loopKind == 0 ? 1 : c.loopKind);
+    }
+}
+
+// The play buttons belong to the map: on the base and armory tabs they would cover the build button and cards.
+TEST_F(HallTest, ThePlayButtonsShowOnlyOnTheMap) {
+    struct Case {
+        int32_t level;
+        int tab;  // TabClick argument
+        bool start, final;
+    };
+    const std::vector<Case> cases = {
+        {12, 0, false, false}, {12, 2, false, false}, {12, 1, true, false},
+        {13, 0, false, false}, {13, 2, false, false}, {13, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + ", tab " + std::to_string(c.tab));
+        gd().curLevelNum = c.level;
+        openHall();
+        finishEntry();
+        ui_->TabClick(c.tab == 1 ? 0 : c.tab);  // MAP is reached from another tab
+        if (c.tab == 1) ui_->TabClick(1);
+        EXPECT_EQ(shown(at(hall::kStartButton)), c.start);
+        EXPECT_EQ(shown(at(hall::kFinalButton)), c.final);
     }
 }
 

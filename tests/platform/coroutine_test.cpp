@@ -83,13 +83,15 @@ Co parentOfThrower(Trace& t, bool beforeFirstWait) {
 class CoroutineTest : public SchedulerFixture {
 protected:
     std::size_t framesBefore = detail::liveFrameCount();
+    Co held;
 };
 
 TEST_F(CoroutineTest, NeverStartedIsDestroyedWithoutRunning) {
-    {
-        Co unstarted = say(trace, "ran");
-        EXPECT_EQ(detail::liveFrameCount(), framesBefore + 1);
-    }
+    // Held in the fixture: clang puts a frame whose whole life one function sees on that function's stack, and
+    // then there would be nothing to count.
+    held = say(trace, "ran");
+    EXPECT_EQ(detail::liveFrameCount(), framesBefore + 1);
+    held = Co{};
     EXPECT_EQ(trace.take(), "");
     EXPECT_EQ(detail::liveFrameCount(), framesBefore);
 }
@@ -135,7 +137,10 @@ TEST_F(CoroutineTest, LoopOfQuickChildrenUsesNoStack) {
 
 TEST_F(CoroutineTest, StopDestroysNestedFramesInnermostFirst) {
     const SequenceId id = sched.start({}, guardedTop(trace));
-    EXPECT_EQ(detail::liveFrameCount(), framesBefore + 3);
+    // Three frames, or one when the compiler placed the awaited children's frames inside their parents' (clang
+    // does); either way the stop must give back every one.
+    EXPECT_GE(detail::liveFrameCount(), framesBefore + 1);
+    EXPECT_LE(detail::liveFrameCount(), framesBefore + 3);
     frame();
     EXPECT_EQ(trace.take(), "leaf-resumed");
     sched.stop(id);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -557,6 +558,42 @@ TEST_F(SqlitePrefStoreTest, SyncLeavesNothingUnsaved) {
     store->sync();
     EXPECT_EQ(store->unsavedCount(), 0u);
     EXPECT_EQ(store->lastError(), "");
+}
+
+// The value under `key` in the main file alone, as a crash that lost the log would leave it; nothing when the
+// file does not hold it (yet), or the copy caught the file halfway through a fold.
+std::optional<int> valueInMainFileAlone(const std::filesystem::path& file, const std::filesystem::path& copy) {
+    fp::test::writeBytes(copy, fp::test::readBytes(file));
+    sqlite3* db = nullptr;
+    std::optional<int> value;
+    if (sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = 'CurLevel'", -1, &stmt, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW) {
+            value = sqlite3_column_int(stmt, 0);
+        }
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
+}
+
+// Without any sync call, the background thread folds the log into the main file by itself within about a
+// second, while the main thread goes on writing beside it.
+TEST_F(SqlitePrefStoreTest, BackgroundThreadFoldsWritesIntoTheFileWhileWritesGoOn) {
+    auto store = openStore();
+    store->setInt("CurLevel", 9);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    std::optional<int> folded;
+    for (int coins = 0; !folded && std::chrono::steady_clock::now() < giveUp; ++coins) {
+        store->setInt("Coins", coins);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        folded = valueInMainFileAlone(file_, dir_ / "copy.sqlite3");
+    }
+    EXPECT_EQ(folded, 9);
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    EXPECT_EQ(errors_, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -78,4 +78,16 @@ TEST(Log, FreeFunctionsWriteToTheCurrentRuntimesLog) {
     EXPECT_EQ(last, "to the runtime");
 }
 
+TEST(Log, SubscribersAreToldTheLoggingCallNotTheLogger) {
+    fp::Runtime rt;
+    rt.log().setSink([](fp::LogLevel, std::string_view) {});
+    std::string place;
+    rt.log().subscribe(fp::Log::PlacedSubscriber(
+        [&](fp::LogLevel, std::string_view, const fp::Where& where) { place = fp::placeText(where); }));
+    const auto line = fp::Where::current().line() + 1;
+    fp::logError("here");
+    EXPECT_EQ(place.rfind("tests/platform/random_log_test.cpp:" + std::to_string(line) + " (", 0), 0u) << place;
+    EXPECT_NE(place.find("TestBody"), std::string::npos) << place;
+}
+
 }  // namespace

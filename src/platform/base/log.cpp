@@ -16,7 +16,7 @@ std::string_view logLevelName(LogLevel level) {
     return "?";
 }
 
-std::string placeText(const std::source_location& where) {
+std::string placeText(const Where& where) {
     std::string_view file = where.file_name();
     // The build's own prefix ("../../") says nothing; the path from the source folder does.
     for (std::string_view top : {"src/", "app/", "tests/", "tools/", "bench/"}) {
@@ -32,7 +32,7 @@ std::string placeText(const std::source_location& where) {
     return out;
 }
 
-void Log::write(LogLevel level, std::string_view message, const std::source_location& where) {
+void Log::write(LogLevel level, std::string_view message, const Where& where) {
     if (level >= threshold_) {
         if (sink_) {
             sink_(level, message);
@@ -51,7 +51,7 @@ void Log::write(LogLevel level, std::string_view message, const std::source_loca
 
 Log::SubscriptionId Log::subscribe(Subscriber subscriber) {
     return subscribe(PlacedSubscriber(
-        [fn = std::move(subscriber)](LogLevel level, std::string_view message, const std::source_location&) {
+        [fn = std::move(subscriber)](LogLevel level, std::string_view message, const Where&) {
             fn(level, message);
         }));
 }

@@ -3,12 +3,46 @@
 
 #include <cstdint>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
+#include <version>
+#if __has_include(<source_location>)
+#include <source_location>
+#endif
 
 namespace fp {
+
+// The place of a logging call. Compilers whose standard library ships the header without the type (clang 14
+// with libstdc++ 12 lacks the builtin it needs) get a small stand-in built on the builtins they do have.
+#if defined(__cpp_lib_source_location)
+using Where = std::source_location;
+#else
+class Where {
+public:
+    static constexpr Where current(const char* file = __builtin_FILE(), const char* function = __builtin_FUNCTION(),
+                                   uint_least32_t line = static_cast<uint_least32_t>(__builtin_LINE()),
+                                   uint_least32_t column = static_cast<uint_least32_t>(__builtin_COLUMN())) noexcept {
+        Where w;
+        w.file_ = file;
+        w.function_ = function;
+        w.line_ = line;
+        w.column_ = column;
+        return w;
+    }
+    constexpr Where() noexcept = default;
+    constexpr const char* file_name() const noexcept { return file_; }
+    constexpr const char* function_name() const noexcept { return function_; }
+    constexpr uint_least32_t line() const noexcept { return line_; }
+    constexpr uint_least32_t column() const noexcept { return column_; }
+
+private:
+    const char* file_ = "";
+    const char* function_ = "";
+    uint_least32_t line_ = 0;
+    uint_least32_t column_ = 0;
+};
+#endif
 
 enum class LogLevel : uint8_t { Debug, Info, Warning, Error, Exception };
 
@@ -20,13 +54,13 @@ public:
     using Subscriber = std::function<void(LogLevel level, std::string_view message)>;
     /// A subscriber that is also told where the message was logged.
     using PlacedSubscriber =
-        std::function<void(LogLevel level, std::string_view message, const std::source_location& where)>;
+        std::function<void(LogLevel level, std::string_view message, const Where& where)>;
     using SubscriptionId = uint32_t;
 
     /// Writes one line to the sink (stderr by default) when `level` is at or above the threshold, then hands
     /// errors and exceptions to every subscriber, whatever the threshold. `where` is the logging call.
     void write(LogLevel level, std::string_view message,
-               const std::source_location& where = std::source_location::current());
+               const Where& where = Where::current());
 
     /// Lines below this level are not written to the sink (subscribers still see errors). Default: Info.
     void setThreshold(LogLevel level) { threshold_ = level; }
@@ -61,10 +95,9 @@ Log& log();
 Log* exchangeCurrentLog(Log* current);
 
 /// "src/battle/fire_ctr.cpp:120 (void firepost::FireCtr::start())": the place, its path from the source folder.
-std::string placeText(const std::source_location& where);
+std::string placeText(const Where& where);
 
 // Each records the place of its call, which error subscribers receive.
-using Where = std::source_location;
 inline void logDebug(std::string_view m, const Where& w = Where::current()) { log().write(LogLevel::Debug, m, w); }
 inline void logInfo(std::string_view m, const Where& w = Where::current()) { log().write(LogLevel::Info, m, w); }
 inline void logWarning(std::string_view m, const Where& w = Where::current()) {

@@ -163,7 +163,10 @@ GameObject* TreeLoader::build(const json& desc, const std::string& pointer, Tran
     if (!parent) roots_.push_back(object->handle());
     pointers_[object] = pointer;
     applyProperties(*object, desc, pointer);
-    if (auto it = desc.find("components"); it != desc.end()) addComponents(*object, *it, child(pointer, "components"));
+    if (auto it = desc.find("components"); it != desc.end()) {
+        addComponents(*object, *it, child(pointer, "components"));
+        checkOnePlacement(desc, *it, pointer);
+    }
     if (auto it = desc.find("children"); it != desc.end()) {
         std::string at = child(pointer, "children");
         if (!it->is_array()) {
@@ -201,6 +204,23 @@ void TreeLoader::applyProperties(GameObject& object, const json& desc, const std
     if (readValue(desc, "scale", pointer, v)) object.transform().setLocalScale(v);
     Quat q{1, 0, 0, 0};
     if (readValue(desc, "rotation", pointer, q)) object.transform().setLocalRotation(q);
+}
+
+void TreeLoader::checkOnePlacement(const json& desc, const json& components, const std::string& pointer) {
+    // A widget's anchored position replaces the object's position when it wakes, so a file giving both places
+    // the widget by the one its author may not have meant (a row of cards all drawn at the anchored place).
+    if (!desc.contains("position") || !components.is_array()) return;
+    for (size_t i = 0; i < components.size(); ++i) {
+        const json& entry = components[i];
+        if (!entry.is_object() || entry.value("type", json()) != "RectTransform") continue;
+        auto fields = entry.find("fields");
+        if (fields == entry.end() || !fields->is_object() || !fields->contains("anchoredPosition")) continue;
+        auto name = desc.find("name");
+        error(child(child(child(child(pointer, "components"), i), "fields"), "anchoredPosition"),
+              "'" + (name != desc.end() && name->is_string() ? name->get<std::string>() : std::string("GameObject")) +
+                  "' gives both \"position\" and a RectTransform \"anchoredPosition\"; the anchored one wins when "
+                  "the widget wakes: keep one");
+    }
 }
 
 void TreeLoader::addComponents(GameObject& object, const json& list, const std::string& pointer) {

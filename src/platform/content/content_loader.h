@@ -74,6 +74,8 @@ private:
     bool readValue(const nlohmann::json& object, std::string_view key, const std::string& pointer, T& out);
     void applyProperties(GameObject& object, const nlohmann::json& desc, const std::string& pointer);
     void addComponents(GameObject& object, const nlohmann::json& list, const std::string& pointer);
+    /// Reports a widget placed twice: by the object's position and by its rectangle's anchored position.
+    void checkOnePlacement(const nlohmann::json& desc, const nlohmann::json& components, const std::string& pointer);
     void loadComponentFields(Component& component, const nlohmann::json& fields, const std::string& pointer);
     void applyOverrides(GameObject& instance, const nlohmann::json& list, const std::string& pointer);
     /// Follows a path (format: content/README.md) from `from`; `floor` bounds ".." and forbids "/" when set.

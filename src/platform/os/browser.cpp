@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <string>
 
 #include "platform/base/log.h"
@@ -29,7 +30,11 @@ bool openUrlInSystemBrowser(std::string_view url) {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
     if (rc != 0) {
-        logError("Browser: cannot start xdg-open for '" + arg + "'");
+        // A machine without a desktop (a server, a headless run) has no opener: the game goes on as it would
+        // on a phone whose browser refused the page.
+        const char* why = rc == ENOENT ? "not installed" : "failed to start";
+        logWarning("Browser: no system browser could be started (xdg-open " + std::string(why) + "), so '" + arg +
+                   "' was not opened");
         return false;
     }
     // The opener forks the browser and exits quickly; reap it so no zombie stays behind.
