@@ -1,6 +1,7 @@
-// The desktop front end's cost: one rendered frame of the heaviest shipped level at 450 x 800, and a frame of
-// game logic with and without drawing. Needs a display: run it under xvfb-run for Mesa's software renderer:
-//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/firepost_frontend_bench
+// The desktop front end's cost: a rendered frame at 450 x 800 of the heaviest shipped scenes (the loop levels
+// with the most objects, mid-battle, and the hall), and a frame of game logic with and without drawing. Needs a
+// display: run it under xvfb-run for Mesa's software renderer:
+//   xvfb-run -a -s "-screen 0 1280x1024x24" build/release/bench/firepost_frontend_bench --benchmark_min_time=2
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -8,6 +9,10 @@
 #include <filesystem>
 
 #include "game_app.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
+#include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/window/window.h"
 
@@ -16,9 +21,12 @@ namespace {
 using firepost::AppOptions;
 using firepost::GameApp;
 
-// The level with the most objects; 400 frames in, the approach has ended and the whole first wave is in view.
+// The scene of the headless and windowed game-frame cases; 400 frames in, the approach has ended and the whole
+// first wave is in view.
 constexpr const char* kScene = "lv1-2";
 constexpr int kWarmFrames = 400;
+// Levels that wait for the first touch get one this many frames in; the battle then runs the rest.
+constexpr int kTapFrame = 300;
 
 struct Fixture {
     std::filesystem::path dir;
@@ -27,13 +35,16 @@ struct Fixture {
     std::unique_ptr<fp::Renderer> renderer;
     std::string error;
 
-    explicit Fixture(bool windowed) {
+    /// `level` is the player's level the scene is played as (loop scenes take their waves from it); 0 keeps the
+    /// first.
+    explicit Fixture(bool windowed, const char* scene = kScene, int warmFrames = kWarmFrames, int level = 0) {
         setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
         char name[] = "/tmp/firepost-bench-XXXXXX";
         dir = mkdtemp(name);
         AppOptions o;
         o.dataDir = dir;
-        o.scene = kScene;
+        o.scene = scene;
+        if (level > 0) o.level = level;
         o.now = "2026-12-23T10:00:00";
         auto created = GameApp::create(o);
         if (!created.app) {
@@ -48,7 +59,12 @@ struct Fixture {
             if (window) renderer = fp::Renderer::create(error);
             if (!renderer) return;
         }
-        for (int i = 0; i < kWarmFrames; ++i) app->runFrame();
+        fp::Input& input = app->runtime().system<fp::Input>();
+        for (int i = 0; i < warmFrames; ++i) {
+            if (i == kTapFrame) input.queueDown(fp::Vec2(375, 700));
+            if (i == kTapFrame + 2) input.queueUp();
+            app->runFrame();
+        }
     }
     ~Fixture() {
         renderer.reset();
@@ -63,18 +79,55 @@ struct Fixture {
     }
 };
 
-void BM_RenderLevelFrame450x800(benchmark::State& state) {
-    Fixture f(true);
+size_t liveObjects(fp::Runtime& rt) {
+    size_t n = 0;
+    auto count = [&](auto& self, fp::GameObject& o) -> void {
+        ++n;
+        for (fp::Transform* child : o.transform().children()) self(self, child->gameObject());
+    };
+    for (fp::GameObject* root : rt.world().roots()) count(count, *root);
+    return n;
+}
+
+// One drawn frame of a scene, held still: the same picture each time, as when nothing moves.
+void BM_RenderFrame450x800(benchmark::State& state, const char* scene, int warmFrames, int level) {
+    Fixture f(true, scene, warmFrames, level);
     if (!f.renderer) {
         state.SkipWithError(("no window: " + f.error).c_str());
         return;
     }
     for (auto _ : state) f.draw();
-    state.counters["meshes"] = f.renderer->stats().meshDraws;
-    state.counters["widgets"] = f.renderer->stats().widgets;
-    state.counters["particles"] = f.renderer->stats().particles;
+    const fp::RenderStats& s = f.renderer->stats();
+    state.counters["objects"] = static_cast<double>(liveObjects(f.app->runtime()));
+    state.counters["meshes"] = s.meshDraws;
+    state.counters["outlines"] = s.outlineDraws;
+    state.counters["widgets"] = s.widgets;
+    state.counters["texts"] = s.texts;
+    state.counters["particles"] = s.particles;
 }
-BENCHMARK(BM_RenderLevelFrame450x800)->Unit(benchmark::kMillisecond);
+// The first level's second scene; the loop levels with the most objects and templates (lv5-4, lv7-4: the
+// harbour and the last chapter); the hall with its ~460 objects, most of them widgets.
+BENCHMARK_CAPTURE(BM_RenderFrame450x800, lv1_2, "lv1-2", kWarmFrames, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderFrame450x800, lv5_4, "lv5-4", 900, 17)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderFrame450x800, lv7_4, "lv7-4", 900, 27)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_RenderFrame450x800, Hall, "Hall", 240, 2)->Unit(benchmark::kMillisecond);
+
+// A scene as it plays: game frames and drawing, so changing texts and moving units and effects count too.
+void BM_PlayedFrame450x800(benchmark::State& state, const char* scene, int warmFrames, int level) {
+    Fixture f(true, scene, warmFrames, level);
+    if (!f.renderer) {
+        state.SkipWithError(("no window: " + f.error).c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.app->runFrame();
+        state.ResumeTiming();
+        f.draw();
+    }
+}
+BENCHMARK_CAPTURE(BM_PlayedFrame450x800, lv5_4, "lv5-4", 900, 17)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PlayedFrame450x800, lv7_4, "lv7-4", 900, 27)->Unit(benchmark::kMillisecond);
 
 void BM_LevelFrameHeadless(benchmark::State& state) {
     Fixture f(false);

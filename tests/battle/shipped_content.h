@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "battle/fire_ctr.h"
 #include "platform/core/game_object.h"
@@ -20,6 +25,24 @@
 #include "support/temp_content.h"
 
 namespace firepost::testing {
+
+/// Every shipped scene with a firing post, read from the content folder, so a new level is covered as it lands.
+inline std::vector<std::string> postScenes() {
+    std::vector<std::string> out;
+    const std::filesystem::path folder = std::filesystem::path(FIREPOST_SOURCE_DIR) / "content" / "scenes";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (text.find("\"FiringPost\"") == std::string::npos) continue;
+        // Scenes load by their own name, which a file may give ("DAILY MISSION #1" in daily1.json).
+        const nlohmann::json scene = nlohmann::json::parse(text, nullptr, false);
+        out.push_back(scene.is_object() && scene.contains("name") ? scene["name"].get<std::string>()
+                                                                   : entry.path().stem().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
 
 class ShippedContent : public ::testing::Test {
 protected:

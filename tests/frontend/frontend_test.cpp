@@ -1,4 +1,5 @@
-// Front-end pieces that need no display: fitting the canvas into a window, rich-text runs, the mixer.
+// Front-end pieces that need no display: fitting the canvas into a window, rich-text runs and their pictures,
+// the mixer.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "platform/core/runtime.h"
 #include "platform/mixer/sdl_mixer.h"
 #include "platform/render/rich_text.h"
+#include "platform/render/text_painter.h"
 #include "platform/sdk/sdk_simulated.h"
 #include "platform/window/letterbox.h"
 
@@ -73,6 +75,59 @@ TEST(RichText, NestingUnclosedAndStrayTagsAndPlainMode) {
     auto nested = fp::parseRichText("<b>a<color=red>b</color></b>c", 14);
     EXPECT_TRUE(nested[1].bold && nested[1].hasColor);
     EXPECT_FALSE(nested[2].bold || nested[2].hasColor);
+}
+
+// A text's picture is drawn with straight alpha: every pixel the glyphs touch, their soft edges too, carries the
+// text's own colour, so edges are not darkened a second time when the picture is blended.
+TEST(TextPicture, EdgePixelsKeepTheTextsColour) {
+    std::string error;
+    auto painter = fp::TextPainter::create(error);
+    if (!painter) GTEST_SKIP() << error;
+    const fp::Color colour{1.0f, 0.8f, 0.2f, 1.0f};
+    fp::TextPicture picture =
+        painter->paint(fp::parseRichText("Clear the chapter's levels", 24, false), colour, 0.6f, 360, 22, fp::TextAnchor::MiddleCenter);
+    ASSERT_FALSE(picture.rgba.empty());
+    int covered = 0, edges = 0, wrong = 0;
+    for (size_t i = 0; i + 3 < picture.rgba.size(); i += 4) {
+        int a = picture.rgba[i + 3];
+        if (a == 0) continue;
+        ++covered;
+        if (a < 200) ++edges;
+        // A faint pixel's colour is only known to within the 8-bit steps of its coverage.
+        const int slack = 3 + 255 / a;
+        if (std::abs(picture.rgba[i] - 255) > slack || std::abs(picture.rgba[i + 1] - 204) > slack || std::abs(picture.rgba[i + 2] - 51) > slack)
+            ++wrong;
+    }
+    EXPECT_GT(covered, 100);
+    EXPECT_GT(edges, 10);  // the font is smoothed, so there are edges to look at
+    EXPECT_EQ(wrong, 0) << "of " << covered << " covered pixels";
+}
+
+// Boxes anywhere on the canvas, at any scale: the picture lands on whole pixels at one texel per pixel, where
+// the painter's offsets say (from the box's top-left corner, y down).
+TEST(TextPicture, PlacedOnWholePixelsAtItsOffsetFromTheBoxsTopLeft) {
+    struct Case {
+        fp::UiRect box;
+        float pixelsPerUnit;
+        int offsetX, offsetY;
+    };
+    for (const Case& c : {Case{{{75, 385}, {600, 36}}, 0.6f, 0, 3}, Case{{{95.5f, 1247.25f}, {240, 60}}, 0.6f, 0, 7},
+                          Case{{{10, 10}, {100, 50}}, 1.0f, 2, 0}, Case{{{33.3f, 700.7f}, {200, 40}}, 1.7f, 0, -5}}) {
+        fp::TextPicture picture;
+        picture.width = 120;
+        picture.height = 17;
+        picture.offsetX = c.offsetX;
+        picture.offsetY = c.offsetY;
+        fp::UiRect shown = fp::placeTextPicture(picture, c.box, c.pixelsPerUnit);
+        const float s = c.pixelsPerUnit;
+        SCOPED_TRACE(testing::Message() << "box at " << c.box.min.x << "," << c.box.min.y << " scale " << s);
+        EXPECT_NEAR(shown.size.x * s, 120, 1e-3f);
+        EXPECT_NEAR(shown.size.y * s, 17, 1e-3f);
+        for (float v : {shown.min.x * s, shown.min.y * s, shown.max().x * s, shown.max().y * s})
+            EXPECT_NEAR(v, std::round(v), 1e-3f);
+        EXPECT_NEAR(shown.min.x * s, c.box.min.x * s + static_cast<float>(c.offsetX), 0.5f);
+        EXPECT_NEAR(shown.max().y * s, c.box.max().y * s - static_cast<float>(c.offsetY), 0.5f);
+    }
 }
 
 // The mixer as the device's callback runs it: pitch, volume, loop and stop.

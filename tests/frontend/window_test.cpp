@@ -120,17 +120,23 @@ int brightIn(const Picture& pic, fp::UiRect screenRect) {
     return n;
 }
 
-TEST(Window, TheFirstLevelShowsSkyGroundItsUnitsAndTheKillCounter) {
-    REQUIRE_DISPLAY();
-    fp::test::TempDir dir;
+/// The bot's first 400 frames of the first level in a window, and their last picture; null when no window ran.
+std::unique_ptr<GameApp> playFirstLevel(const fp::test::TempDir& dir, Picture& pic) {
     AppOptions o = baseOptions(dir, 400);
     o.autoplay = 1;
     o.screenshot = dir / "level.png";
     auto app = makeApp(o);
-    ASSERT_TRUE(app);
-    if (!runInWindow(*app)) return;
+    if (!app || !runInWindow(*app)) return nullptr;
+    EXPECT_TRUE(pic.load(*o.screenshot)) << "no picture written";
+    return app;
+}
+
+TEST(Window, TheFirstLevelShowsSkyGroundItsUnitsAndTheKillCounter) {
+    REQUIRE_DISPLAY();
+    fp::test::TempDir dir;
     Picture pic;
-    ASSERT_TRUE(pic.load(*o.screenshot)) << "no picture written";
+    auto app = playFirstLevel(dir, pic);
+    if (!app || pic.rgba.empty()) return;
     ASSERT_EQ(pic.width, kWidth);
     ASSERT_EQ(pic.height, kHeight);
 
@@ -169,6 +175,18 @@ TEST(Window, TheFirstLevelShowsSkyGroundItsUnitsAndTheKillCounter) {
     const fp::Text* counter = findText(app->runtime().world(), std::regex(R"(\d+/\d+)"));
     ASSERT_NE(counter, nullptr);
     EXPECT_GT(brightIn(pic, counter->rectTransform()->screenRect()), 15) << counter->text();
+}
+
+// The pictures depend on nothing but the code, the content and the input: effects' sparks included.
+TEST(Window, TheSameRunDrawsTheSamePicture) {
+    REQUIRE_DISPLAY();
+    Picture pictures[2];
+    for (Picture& pic : pictures) {
+        fp::test::TempDir dir;
+        if (!playFirstLevel(dir, pic)) return;
+    }
+    EXPECT_FALSE(pictures[0].rgba.empty());
+    EXPECT_TRUE(pictures[0].rgba == pictures[1].rgba);
 }
 
 TEST(Window, TheHallShowsItsMoney) {

@@ -228,6 +228,26 @@ TEST(CatalogueChecks, NamesWithoutEntriesAreErrorsThatSayWhatToAdd) {
     EXPECT_EQ(errors, 7) << text;  // the scene's copy of Crate/Lid is not reported again
 }
 
+// The checks made after loading are capped per file like the loader's own errors: a catalogue of ten thousand
+// clips without a sound once printed ten thousand lines.
+TEST(CatalogueChecks, AFileOfManyFaultsPrintsAFewAndACount) {
+    fp::registerEngineComponents();
+    fptest::TempContent files;
+    std::string clips;
+    for (int i = 0; i < 10000; ++i) clips += std::string(i ? "," : "") + R"({"name": "c)" + std::to_string(i) + "\"}";
+    files.write("assets/clips.json", R"({"kind": "AudioClip", "assets": [)" + clips + "]}");
+    files.write("assets/sounds.json", R"([{"kind": "Sound", "name": "boom", "layers": [{"wave": "noise"}]}])");
+    std::vector<std::string> messages;
+    EXPECT_GT(fp::validateContent(files.dir(), messages), 0);
+    std::string text;
+    for (auto& m : messages) text += m + "\n";
+    EXPECT_NE(text.find("assets/clips.json at /assets/0: the audio clip 'c0' has no sound"), std::string::npos) << text.substr(0, 2000);
+    EXPECT_NE(text.find("assets/clips.json: 9960 more error(s) in this file are not shown (10000 in all)"), std::string::npos)
+        << text.substr(text.size() > 2000 ? text.size() - 2000 : 0);
+    EXPECT_LT(messages.size(), 50u);
+    EXPECT_NE(messages.back().find(": 41 error(s), and 9960 more not shown"), std::string::npos) << messages.back();
+}
+
 TEST(CatalogueChecks, AFolderWithoutCataloguesIsNotHeldToThem) {
     fp::registerEngineComponents();
     fptest::TempContent files;

@@ -425,12 +425,17 @@ TEST_F(ContentTest, CatalogueErrorsNameFileAndEntry) {
     start();
     EXPECT_GT(fp::content().loadEverything(), 0);
     for (const char* fragment :
-         {"assets/one.json at /1/kind: unknown asset kind 'Song' (known: AudioClip", "at /2/kind: templates are files",
+         {"assets/one.json at /1/kind: unknown asset kind 'Song' (known: ", "at /2/kind: templates are files",
           "at /3/name: an asset entry needs a \"name\"", "at /4: \"length\" must be 0 seconds or more",
           "at /5/lenght: unknown field 'lenght'", "at /6: expected an asset entry",
           "assets/two.json at /assets/0/name: AudioClip 'shoot' is also defined in assets/one.json at /0",
           "assets/two.json at /extra", "assets/three.json: not valid JSON"})
         EXPECT_TRUE(errors->contains(fragment)) << fragment << "\n" << errors->joined();
+    // The known kinds are listed whatever else this process registered first.
+    const std::string all = errors->joined();
+    const auto known = all.find("(known: ");
+    ASSERT_NE(known, std::string::npos);
+    EXPECT_NE(all.substr(known, all.find(')', known) - known).find("AudioClip"), std::string::npos) << all;
     EXPECT_NE(fp::content().findAsset<fp::AudioClip>("shoot"), nullptr);
 }
 

@@ -196,4 +196,41 @@ TEST(UiLayout, AContentPositionIsAppliedFromTheAnchorsWhenTheWidgetWakes) {
     EXPECT_EQ(clone->transform().localPosition(), fp::Vec3(1, 2, 0));
 }
 
+// A widget hidden under an inactive object does not wake with the panel above it, yet it has its place from the
+// start: code may read its rectangle or move it while it is hidden, and showing it later does not undo that.
+TEST(UiLayout, HiddenWidgetsGetTheirContentPositionWhenTheNearestAwakeWidgetAboveWakes) {
+    UiWorld w;
+    const fp::ComponentType& type = fp::componentType<fp::RectTransform>();
+    JsonFields ctx;
+    auto widget = [&](const char* name, fp::GameObject* parent, const char* json, bool active = true) {
+        fp::GameObject* o = w.rt.world().createConstructing(name, &parent->transform());
+        o->setActive(active);
+        auto* r = o->addComponent<fp::RectTransform>();
+        EXPECT_TRUE(fp::loadFields(type.fields, type.fieldBase(r), nlohmann::json::parse(json), ctx, name));
+        return o;
+    };
+    fp::GameObject* panel = w.rt.world().createConstructing("Panel", &w.canvas->transform());
+    auto* stretched = panel->addComponent<fp::RectTransform>();
+    stretched->setAnchorMin(fp::Vec2(0, 0));
+    stretched->setAnchorMax(fp::Vec2(1, 1));
+    stretched->setSizeDelta(fp::Vec2(0, 0));
+    // A plain object without a rectangle between the panel and the widgets, as views often have.
+    fp::GameObject* group = w.rt.world().createConstructing("Group", &panel->transform());
+    const char* corner = R"({"anchorMin":[1,1],"anchorMax":[1,1],"sizeDelta":[80,80],"anchoredPosition":[-60,-60]})";
+    fp::GameObject* hidden = widget("Hidden", group, corner, false);
+    fp::GameObject* below = widget("Below", hidden, R"({"sizeDelta":[20,20],"anchoredPosition":[10,0]})");
+    fp::GameObject* moved = widget("Moved", group, corner, false);
+    w.rt.world().finishConstruction(*panel);
+    ASSERT_FALSE(hidden->activeInHierarchy());
+    const fp::UiRect r = hidden->getComponent<fp::RectTransform>()->screenRect();
+    EXPECT_EQ(r.min, fp::Vec2(650, 1234));  // the top-right corner of the panel stretched over the canvas
+    EXPECT_EQ(below->getComponent<fp::RectTransform>()->screenRect().min, fp::Vec2(690, 1264));
+    moved->transform().setLocalPosition(fp::Vec3(0, 0, 0));
+    moved->setActive(true);
+    hidden->setActive(true);
+    EXPECT_EQ(moved->transform().localPosition(), fp::Vec3(0, 0, 0));
+    EXPECT_EQ(hidden->getComponent<fp::RectTransform>()->screenRect().min, fp::Vec2(650, 1234));
+    EXPECT_TRUE(ctx.errors.empty());
+}
+
 }  // namespace

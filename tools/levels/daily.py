@@ -1,6 +1,7 @@
 """The seven daily missions ("DAILY MISSION #1" to "#7"): one wave, quota 1, a timed hunt of 45 to 60 seconds
 that pays the money value of every kill, so each is a crowded field kept full by spawners, with a few hostages
-in it. Weapons (from the balance tables): 1, 1, 4, 2, 3, 1, 3. Run `python3 tools/levels/daily.py`."""
+in it. Weapons (from the balance tables): 1, 1, 4, 2, 3, 1, 3.
+Every mission offers the assist strike. Run `python3 tools/levels/daily.py`."""
 
 import os
 import sys
@@ -34,11 +35,9 @@ def mission(index, title, weapon_note, field, props, far=0, launcher=False, rive
     z = 36 + far
     units = line("Soldier", 4, [-10, z], [10, z + 6])
     # The hostages stand by the ends of the crowd, a little closer to the post, so that no target stands behind
-    # them; beside a launcher's targets they keep a blast's reach (six metres) and more. Hitting one ends the hunt.
-    if launcher:
-        units += guarded([-17, z - 5], "Hostage (1)") + guarded([18, z - 3], "Hostage (2)")
-    else:
-        units += guarded([-14, z - 2], "Hostage (1)") + guarded([15, z + 1], "Hostage (2)")
+    # them, and well beyond a blast from every target (the assist strike's reaches eight metres, the launcher's
+    # six). Hitting one ends the hunt.
+    units += guarded([-19, z - 7], "Hostage (1)") + guarded([19, z - 4], "Hostage (2)")
     units += [spawner("Spawner West", [-12, z + 20], squads=[squad(3), squad(4)],
                       fields={"refreshType": 2, "refershNum": 4, "refreshTime": [3], "firstRefreshTime": 4}),
               spawner("Spawner East", [12, z + 24], squads=[squad(3), gang(3)],
@@ -51,7 +50,7 @@ def mission(index, title, weapon_note, field, props, far=0, launcher=False, rive
     limits = (-30, 30, -5, 25) if launcher else (-25, 25, -5, 25)
     return {"name": name, "level": 1, "nested": True, "limits": limits,
             "target": "%s: KILL AS MANY AS YOU CAN" % title, "guide": [weapon_note],
-            "units": units, "scenery": props, "config": {"bloodObjects": DEFENCE}}
+            "units": units, "scenery": props, "config": {"bloodObjects": DEFENCE}, "assist": True}
 
 
 MISSIONS = [

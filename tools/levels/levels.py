@@ -5,7 +5,9 @@ A level: its scene name and number, aim limits (yaw min, yaw max, pitch min, pit
 positive downward), target line, optional guide texts, the post's place, one camera path per wave change
 (starting where the post stands), its units (each with its wave) and its scenery. The weapon and the quotas
 come from the game's balance tables by level number; from level 5 on the units sit under child 0 / child 0
-of the unit container (`nested`)."""
+of the unit container (`nested`). `assist` offers the assist strike: on the gatling and launcher levels, where
+a strike at the two nearest targets clears a crowd or a hull; not on the sniper levels, whose idea is the one
+careful shot and whose hostages stand within a blast of a target."""
 
 import os
 import sys
@@ -25,7 +27,7 @@ def flyer(template, course, points, wave=1, speed=7):
 
 LEVELS = [
     # Level 4: the first chapter's final, one wave of 6 kills; two armed vehicles among the soldiers.
-    {"name": "lv1-3", "level": 4, "limits": (-25, 25, -5, 25), "target": "KILL 6 ENEMIES",
+    {"name": "lv1-3", "assist": True, "level": 4, "limits": (-25, 25, -5, 25), "target": "KILL 6 ENEMIES",
      "units": line("Soldier", 4, [-10, 34], [10, 40])
      + [unit("ArmedVehicle", [-8, 58], fields={"NumberofInjuries": 800}),
         unit("ArmedVehicle", [9, 62], fields={"NumberofInjuries": 800})]
@@ -36,7 +38,7 @@ LEVELS = [
                  scenery("Crate", [-13, 37]), scenery("Crate", [14, 47]), scenery("Crate", [-1, 60])]},
 
     # Level 5: a hovering post over a river: canoes with their crews, soldiers on the banks.
-    {"name": "lv2-1", "level": 5, "nested": True, "hover": True, "limits": (-25, 25, -5, 25),
+    {"name": "lv2-1", "assist": True, "level": 5, "nested": True, "hover": True, "limits": (-25, 25, -5, 25),
      "target": "SINK THE CANOES AND CLEAR THE BANKS",
      "guide": ["THE POST HOVERS NOW: KEEP YOUR AIM ON THE CANOES"],
      "units": [unit("Canoe", [-3, 44], fields={"NumberofInjuries": 240}),
@@ -49,7 +51,7 @@ LEVELS = [
                  scenery("Rock", [-20, 36], 40), scenery("Rock", [24, 70], -20), scenery("Hut", [-24, 70], 10)]},
 
     # Level 6: soldiers and gangsters, one holding a hostage; then a warship.
-    {"name": "lv2-2", "level": 6, "nested": True, "limits": (-25, 25, -5, 25),
+    {"name": "lv2-2", "assist": True, "level": 6, "nested": True, "limits": (-25, 25, -5, 25),
      "target": "KILL 7 ENEMIES, SPARE THE HOSTAGE, THEN SINK THE WARSHIP",
      "guide": ["DO NOT HIT THE HOSTAGE: THE LEVEL IS LOST IF SHE DIES"],
      "units": line("Soldier", 6, [-11, 34], [11, 38]) + [group("GangsterWithHostage", [2, 46]),
@@ -60,7 +62,7 @@ LEVELS = [
                  scenery("Hut", [-20, 60], 20), scenery("Hut", [20, 56], -25), scenery("Barrel", [16, 34])]},
 
     # Level 7: the second chapter's final: two warships with canoes around them.
-    {"name": "lv2-3", "level": 7, "nested": True, "limits": (-25, 25, -5, 25),
+    {"name": "lv2-3", "assist": True, "level": 7, "nested": True, "limits": (-25, 25, -5, 25),
      "target": "SINK THE TWO WARSHIPS",
      "units": [unit("Warship", [-10, 0, 110], fields={"NumberofInjuries": 1200}),
                unit("Warship", [12, 0, 125], fields={"NumberofInjuries": 1200}),
@@ -107,7 +109,7 @@ LEVELS = [
      "scenery": [scenery("Ground", [0, 80]), scenery("WatchTower", [0, -0.6]), scenery("Hut", [14, 96], -15)]},
 
     # Level 11: the launcher: an armed vehicle, then a warship.
-    {"name": "lv4-1", "level": 11, "nested": True, "limits": (-25, 25, -5, 25),
+    {"name": "lv4-1", "assist": True, "level": 11, "nested": True, "limits": (-25, 25, -5, 25),
      "target": "DESTROY THE VEHICLE, THEN THE WARSHIP", "guide": ["RELEASE TO LAUNCH: THE BLAST DOES THE DAMAGE"],
      "units": [unit("ArmedVehicle", [-4, 50], fields={"NumberofInjuries": 200}),
                unit("Soldier", [6, 44], fields={"isTaskTarget": False}),
@@ -118,7 +120,7 @@ LEVELS = [
 
     # Level 12: a hovering launcher post; aircraft of both layouts crossing the sky on looping courses, so a
     # missed one comes round again.
-    {"name": "lv4-2", "level": 12, "nested": True, "hover": True, "limits": (-25, 25, -25, 25),
+    {"name": "lv4-2", "assist": True, "level": 12, "nested": True, "hover": True, "limits": (-25, 25, -25, 25),
      "target": "BRING DOWN THE AIRCRAFT", "guide": ["AIM WHERE THE AIRCRAFT IS HEADING: THE BLAST IS WIDE"],
      "units": [flyer("FighterPlane", "course1", [[-26, 24, 80], [26, 24, 84], [20, 26, 110], [-20, 26, 106]]),
                flyer("BomberPlane", "course2", [[24, 30, 100], [-24, 30, 104], [-18, 32, 130], [18, 32, 126]],
@@ -133,7 +135,7 @@ LEVELS = [
 
     # Level 13: the fourth chapter's final: fuel tanks and a radar as targets whose blasts chain, vehicles among
     # them.
-    {"name": "lv4-3", "level": 13, "nested": True, "limits": (-25, 25, -5, 25),
+    {"name": "lv4-3", "assist": True, "level": 13, "nested": True, "limits": (-25, 25, -5, 25),
      "target": "BLOW UP THE DEPOT", "guide": ["A TANK'S BLAST SETS OFF ITS NEIGHBOURS"],
      "units": [unit("ArmedVehicle", [-10, 46], fields={"NumberofInjuries": 200}),
                unit("ArmedVehicle", [10, 52], fields={"NumberofInjuries": 200}),

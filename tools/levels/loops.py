@@ -4,7 +4,9 @@ Run `python3 tools/levels/loops.py` from the repository root to rewrite their sc
 
 A variant gives its aim limits, its quotas (4 to 12 kills a wave, at most three waves; the same in every cycle),
 its wave paths (or a rail: one wave of at most 10, the post riding the rail), its shots (sniper and launcher:
-about a third more than the kills), its guide texts and whether the assist strike is offered."""
+about a third more than the kills), its guide texts and whether the assist strike is offered (the gatling variants but the rail rides, and the
+launcher variants; not where the hostage stands within a blast of a soldier: the rail rides and the sniper
+variants)."""
 
 import os
 import sys
@@ -166,10 +168,12 @@ def place(i, name, title, props):
     mix = ["Soldier", "Gangster"] if name in GANGS else ["Soldier"]
     if name in RAILS:
         q = RAILS[name]
-        g = gatling(mix, [q], end, "RIDE THE RAIL: %s" % title, rail=rail_units(q + 4, 110) + EXTRAS.get(name, []))
+        g = gatling(mix, [q], end, "RIDE THE RAIL: %s" % title, rail=rail_units(q + 4, 110) + EXTRAS.get(name, []),
+                    assist=False)  # the rail's hostage stands within a blast of a soldier
         g["rail_path"] = rail_path(110)
     else:
-        g = gatling(mix, g_quotas, end, "HOLD TO FIRE: %s" % title, canoes=RIVERS.get(name, 0))
+        g = gatling(mix, g_quotas, end, "HOLD TO FIRE: %s" % title, canoes=RIVERS.get(name, 0),
+                    assist=True)
         g["units"] += EXTRAS.get(name, [])
         if name == "lv5-5":
             g["limits"] = (-25, 25, -20, 25)  # the post looks up to the aircraft

@@ -131,8 +131,10 @@ def scene(level):
     carts = []
     units = [unit_object(u, names, post, carts) for u in level["units"]]
     travels = [path(a, pts) for a, pts in zip(travel_anchors(level), level.get("travels", []))]
-    post_fields = {"configs": "#config", "UI_2d": "#hud", "MissileAutoFireNode": [],
-                   "pathforMain": ["#" + t["anchor"] for t in travels]}
+    post_fields = {"configs": "#config", "UI_2d": "#hud", "pathforMain": ["#" + t["anchor"] for t in travels]}
+    if not level.get("assist"):
+        # Without launch points the post offers no assist strike (no button, no video offer, no bonus card).
+        post_fields["MissileAutoFireNode"] = []
     post_fields.update(level.get("post_fields", {}))
     firing_post = {"template": "FiringPost", "position": post,
                    "overrides": [{"path": "PostRoot/Player", "component": "FireCtr", "fields": post_fields}]}
@@ -187,7 +189,8 @@ def loop_scene(place):
                          "children": [{"name": "Units", "children": units}]})
     base = {"name": place["name"], "limits": place.get("limits", (-25, 25, -5, 25)), "target": "DEFEAT THE ENEMY",
             "level": place["level_id"], "config": place.get("config", {})}
-    post_fields = {"configs": "#config", "UI_2d": "#hud", "MissileAutoFireNode": []}
+    # The post keeps its launch points: each variant's isShowAssistWeapon says whether the strike is offered.
+    post_fields = {"configs": "#config", "UI_2d": "#hud"}
     firing_post = {"template": "FiringPost", "position": post,
                    "overrides": [{"path": "PostRoot/Player", "component": "FireCtr", "fields": post_fields}]}
     rails = [v["rail_path"] for v in place["variants"].values() if v and v.get("rail_path")]

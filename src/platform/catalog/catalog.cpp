@@ -66,7 +66,7 @@ void checkMeshNames(ContentLibrary& library, const auto& objects, const auto& re
     objects([&](const GameObject& root, const std::string& file) {
         for (const MeshRenderer* r : const_cast<GameObject&>(root).getComponentsInChildren<MeshRenderer>(true)) {
             if (r->mesh.empty() || meshes.count(r->mesh) || !reported.insert(r->mesh).second) continue;
-            report("Content: " + file + ": object '" + objectPath(r->gameObject()) + "' draws the mesh '" + r->mesh +
+            report(file, "Content: " + file + ": object '" + objectPath(r->gameObject()) + "' draws the mesh '" + r->mesh +
                    "', which no catalogue has: add {\"kind\": \"Mesh\", \"name\": \"" + r->mesh +
                    "\", \"parts\": [...]} to a catalogue in assets/ (see content/README.md)");
         }
@@ -79,7 +79,7 @@ void checkClipSounds(ContentLibrary& library, const auto& report) {
     if (sounds.empty()) return;
     for (auto& clip : library.catalogueEntries(AudioClip::kAssetKind)) {
         if (sounds.count(clip.name)) continue;
-        report("Content: " + clip.file + " at " + clip.pointer + ": the audio clip '" + clip.name +
+        report(clip.file, "Content: " + clip.file + " at " + clip.pointer + ": the audio clip '" + clip.name +
                "' has no sound: add {\"kind\": \"Sound\", \"name\": \"" + clip.name +
                "\", \"layers\": [...]} (or a \"file\") to a catalogue in assets/ (see content/README.md)");
     }
@@ -94,13 +94,13 @@ void checkSprites(ContentLibrary& library, const auto& report) {
         if (!sprite) continue;  // already reported as a bad entry
         std::string at = "Content: " + e.file + " at " + e.pointer + ": sprite '" + e.name + "': ";
         if (!sprite->shape.empty() && !isSpriteShape(sprite->shape))
-            report(at + "unknown shape '" + sprite->shape + "' (expected " + joinNames(kSpriteShapes) + ")");
+            report(e.file, at + "unknown shape '" + sprite->shape + "' (expected " + joinNames(kSpriteShapes) + ")");
         if (drawn && sprite->file.empty() && sprite->shape.empty())
-            report(at + "no picture: give it a \"file\" (an image under Image/) or a \"shape\" (one of " +
+            report(e.file, at + "no picture: give it a \"file\" (an image under Image/) or a \"shape\" (one of " +
                    joinNames(kSpriteShapes) + ")");
         std::error_code ec;
         if (!sprite->file.empty() && !std::filesystem::is_regular_file(library.contentDir() / sprite->file, ec))
-            report(at + "the picture file '" + sprite->file + "' does not exist");
+            report(e.file, at + "the picture file '" + sprite->file + "' does not exist");
     }
 }
 

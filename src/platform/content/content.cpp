@@ -274,6 +274,7 @@ void ContentLibrary::reportFileError(const std::string& file, const std::string&
         reportError(message);
     } else {
         ++errorCount_;
+        ++hiddenErrors_;
     }
 }
 
@@ -354,7 +355,7 @@ void ContentLibrary::loadCatalogues() {
         CatalogueContext ctx(*this, file);
         // Either a list of entries, or {"kind": default kind, "assets": [...]}.
         std::string defaultKind;
-        const json* list = &doc;
+        json* list = &doc;
         std::string listPointer;
         if (doc.is_object()) {
             for (auto it = doc.begin(); it != doc.end(); ++it)
@@ -375,7 +376,7 @@ void ContentLibrary::loadCatalogues() {
             continue;
         }
         for (size_t i = 0; i < list->size(); ++i) {
-            const json& entry = (*list)[i];
+            json& entry = (*list)[i];
             std::string at = listPointer + "/" + std::to_string(i);
             if (!entry.is_object()) {
                 ctx.error(at, "expected an asset entry ({\"kind\": ..., \"name\": ...}), got " + quoteJson(entry));
@@ -416,7 +417,8 @@ void ContentLibrary::loadCatalogues() {
             record->name = name;
             record->file = file;
             record->pointer = at;
-            record->source = entry;
+            // Moved, not copied: the file's document is dropped after this loop (a big catalogue held twice).
+            record->source = std::move(entry);
             catalogue_.emplace(std::move(key), std::move(record));
         }
     }

@@ -142,8 +142,10 @@ public:
 
     /// Parses every catalogue entry and loads every template (the validator); returns the errors found.
     int loadEverything();
-    /// Data errors logged by this library so far.
+    /// Data errors found by this library so far, shown or not.
     int errorCount() const { return errorCount_; }
+    /// Of those, the ones only counted (beyond the first few of a file).
+    int hiddenErrorCount() const { return hiddenErrors_; }
 
     /// Like findAsset, but nothing is logged: a miss leaves the reason in `error`.
     const Asset* lookupAsset(std::string_view kind, std::string_view name, std::string& error);
@@ -180,6 +182,7 @@ private:
     World* world_ = nullptr;
     std::filesystem::path dir_;
     int errorCount_ = 0;
+    int hiddenErrors_ = 0;
     // Errors reported per file since the last reportSuppressed().
     std::map<std::string, int, std::less<>> fileErrors_;
     bool cataloguesLoaded_ = false;

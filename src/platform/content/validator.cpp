@@ -88,7 +88,7 @@ int validateContent(const std::filesystem::path& dir, std::vector<std::string>& 
         if (!library.readScene(name, source) || !library.buildScene(source, kScratchScene, roots, &pointers)) continue;
         BuiltScene scene{name, source.file, roots, pointers};
         for (auto& [checkName, check] : sceneChecks())
-            check(scene, [&](const std::string& m) { library.reportError(m); });
+            check(scene, [&](const std::string& m) { library.reportFileError(source.file, m); });
         for (GameObject* root : roots) built.emplace_back(root, source.file);
     }
 
@@ -100,15 +100,21 @@ int validateContent(const std::filesystem::path& dir, std::vector<std::string>& 
         }
         for (auto& [root, file] : built) visit(*root, file);
     };
-    for (auto& [name, check] : contentChecks()) check(library, objects, [&](const std::string& m) { library.reportError(m); });
+    for (auto& [name, check] : contentChecks()) {
+        check(library, objects, [&](const std::string& file, const std::string& m) { library.reportFileError(file, m); });
+    }
+    // The checks' errors beyond the first few per file, as one count per file.
+    library.reportSuppressed();
     for (auto& [root, file] : built) scratch.world().discardConstruction(*root);
 
+    int hidden = library.hiddenErrorCount();
     size_t catalogues = library.catalogueFiles().size();
     size_t templates = library.templateNames().size();
     messages.push_back("Content: checked " + std::to_string(catalogues) + " catalogue(s), " +
                        std::to_string(templates) + " template(s) and " + std::to_string(sceneFiles.size()) +
-                       " scene file(s) in " + dir.generic_string() + ": " + std::to_string(errors) + " error(s)");
-    return errors;
+                       " scene file(s) in " + dir.generic_string() + ": " + std::to_string(errors) + " error(s)" +
+                       (hidden ? ", and " + std::to_string(hidden) + " more not shown" : ""));
+    return errors + hidden;
 }
 
 }  // namespace fp

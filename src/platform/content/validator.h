@@ -15,11 +15,12 @@ class GameObject;
 
 /// An extra check the validator runs once per content folder, after every file has loaded. `objects` calls its
 /// argument with each template's original and each scene's roots, and the file each came from. Problems are
-/// handed to `report` as whole messages.
+/// handed to `report` as whole messages with the file they are about (relative to the content folder), so that a
+/// file with a million faults shows a few of them and a count.
 using ContentCheck = std::function<void(
     ContentLibrary& library,
     const std::function<void(const std::function<void(const GameObject& root, const std::string& file)>&)>& objects,
-    const std::function<void(const std::string& message)>& report)>;
+    const std::function<void(const std::string& file, const std::string& message)>& report)>;
 /// Adds a check by name (process-wide; a second registration of the name replaces the first).
 void registerContentCheck(std::string name, ContentCheck check);
 

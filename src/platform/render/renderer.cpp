@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <tuple>
@@ -178,6 +179,39 @@ struct GpuMesh {
     bool unlit = false;
 };
 
+// Round shapes are tessellated twice: finely for what is large on screen, coarsely for what is small. Most
+// units are a few dozen pixels tall, and software rendering pays for every vertex.
+constexpr int kFineSegments = 16, kCoarseSegments = 6;
+// Below this radius on screen (canvas pixels) the coarse shape is drawn.
+constexpr float kCoarseBelowPixels = 48;
+
+struct MeshLods {
+    GpuMesh fine, coarse;
+    // The middle of its bounds, and half their diagonal: a sphere around all of it.
+    Vec3 centre{0, 0, 0};
+    float radius = 0;
+};
+
+// The six planes of the camera's view volume (inside where dot(n, p) + d >= 0), from its view-projection.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& m) {
+        Mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (Vec4& p : planes) p /= glm::length(Vec3(p));
+    }
+    bool outside(Vec3 centre, float radius) const {
+        for (const Vec4& p : planes)
+            if (glm::dot(Vec3(p), centre) + p.w < -radius) return true;
+        return false;
+    }
+};
+
 struct MeshItem {
     const GpuMesh* mesh;
     Mat4 model;
@@ -213,8 +247,8 @@ struct Renderer::Impl {
           uFog = -1, uUnlit = -1, uTransform = -1, uTexture = -1;
     GLuint flatVao = 0, flatVbo = 0;
     GLuint white = 0, dot = 0;
-    std::unordered_map<std::string, GpuMesh> meshes;
-    GpuMesh placeholder;
+    std::unordered_map<std::string, MeshLods> meshes;
+    MeshLods placeholder;
     std::set<std::string> warned;
     std::unordered_map<const Sprite*, GLuint> pictures;
     // Rounded panels are drawn at the size they are shown, so their corners keep their radius when stretched.
@@ -249,6 +283,10 @@ struct Renderer::Impl {
         glDeleteVertexArrays(1, &m.vao);
         m.vao = 0;
     }
+    static void release(MeshLods& m) {
+        release(m.fine);
+        release(m.coarse);
+    }
 
     void warnOnce(const std::string& key, const std::string& message) {
         if (warned.insert(key).second) logWarning(message);
@@ -278,16 +316,25 @@ struct Renderer::Impl {
         return m;
     }
 
-    const GpuMesh* mesh(const std::string& name) {
-        if (auto it = meshes.find(name); it != meshes.end()) return it->second.vao ? &it->second : &placeholder;
+    MeshLods uploadLods(const MeshData& fine, const MeshData& coarse, bool unlit) {
+        MeshLods m;
+        m.fine = upload(fine, unlit);
+        m.coarse = upload(coarse, unlit);
+        m.centre = 0.5f * (fine.boundsMin + fine.boundsMax);
+        m.radius = 0.5f * glm::length(fine.boundsMax - fine.boundsMin);
+        return m;
+    }
+
+    const MeshLods* mesh(const std::string& name) {
+        if (auto it = meshes.find(name); it != meshes.end()) return it->second.fine.vao ? &it->second : &placeholder;
         std::string why;
         const auto* model = dynamic_cast<const MeshModel*>(content().lookupAsset(MeshModel::kAssetKind, name, why));
         if (!model) {
             warnOnce("mesh:" + name, "Render: no Mesh named '" + name + "' in the catalogues (assets/*.json); drawing a grey box instead");
-            meshes[name] = GpuMesh{};
+            meshes[name] = MeshLods{};
             return &placeholder;
         }
-        return &(meshes[name] = upload(buildMeshData(*model), model->unlit));
+        return &(meshes[name] = uploadLods(buildMeshData(*model, kFineSegments), buildMeshData(*model, kCoarseSegments), model->unlit));
     }
 
     GLuint picture(const Sprite* sprite) {
@@ -352,7 +399,8 @@ struct Renderer::Impl {
 
     // --- scene -------------------------------------------------------------------------------------------
 
-    void collect(GameObject& object, Vec3 cameraPos, float pixelWorld, std::vector<MeshItem>& items,
+    // Meshes wholly outside the view are left out: software rendering would still transform every vertex.
+    void collect(GameObject& object, Vec3 cameraPos, float pixelWorld, const Frustum& view, std::vector<MeshItem>& items,
                  std::vector<const ParticleEffect*>& effects) {
         if (!object.activeInHierarchy()) return;
         const Outline* outline = nullptr;
@@ -362,11 +410,17 @@ struct Renderer::Impl {
             if (auto* r = dynamic_cast<MeshRenderer*>(c)) {
                 if (!r->isActiveAndEnabled() || r->mesh.empty()) continue;
                 MeshItem item;
-                item.mesh = mesh(r->mesh);
+                const MeshLods* lods = mesh(r->mesh);
                 item.model = object.transform().localToWorldMatrix();
                 const Material* m = r->material.get();
                 item.color = m ? m->color : Color{0.7f, 0.7f, 0.7f, 1};
                 item.distance = glm::length(object.transform().position() - cameraPos);
+                float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])), glm::length(Vec3(item.model[2]))});
+                float reach = lods->radius * scale;
+                // Outlines swell a hull by a few pixels; a margin keeps them from popping at the edges.
+                if (view.outside(Vec3(item.model * Vec4(lods->centre, 1)), reach * 1.1f + 0.5f)) continue;
+                float pixels = reach / (std::max(item.distance, 1e-3f) * pixelWorld);
+                item.mesh = pixels < kCoarseBelowPixels ? &lods->coarse : &lods->fine;
                 if (outline && outline->color.a > 0.01f && outline->width > 0) {
                     item.outline = outline->color;
                     item.outlineWidth = outline->width * pixelWorld * std::max(item.distance, 1.0f);
@@ -376,7 +430,7 @@ struct Renderer::Impl {
                 if (p->isActiveAndEnabled() && p->isPlaying()) effects.push_back(p);
             }
         }
-        for (Transform* child : object.transform().children()) collect(child->gameObject(), cameraPos, pixelWorld, items, effects);
+        for (Transform* child : object.transform().children()) collect(child->gameObject(), cameraPos, pixelWorld, view, items, effects);
     }
 
     void drawMesh(const MeshItem& item, Color color, float inflate) {
@@ -392,7 +446,7 @@ struct Renderer::Impl {
     }
 
     void particles(const std::vector<const ParticleEffect*>& effects, const Mat4& viewProj, Vec3 right, Vec3 up,
-                   RenderStats& stats) {
+                   double worldTime, RenderStats& stats) {
         for (int pass = 0; pass < 2; ++pass) {
             bool additive = pass == 1;
             glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
@@ -414,7 +468,9 @@ struct Renderer::Impl {
                 int last = std::min(static_cast<int>(emitEnd * rate), 4000);
                 int first = std::max(0, static_cast<int>((now - life) * rate));
                 first = std::max(first, last - 240);
-                uint64_t seed = reinterpret_cast<uintptr_t>(e);
+                // Seeded by what the effect is and when it started, so the same run draws the same sparks.
+                const auto startMs = static_cast<uint64_t>(std::llround((worldTime - e->time()) * 1000.0));
+                uint64_t seed = std::hash<std::string>{}(e->gameObject().name()) ^ (startMs * 0x9E3779B97F4A7C15ull);
                 for (int i = first; i <= last; ++i) {
                     float born = static_cast<float>(i) / rate, age = now - born;
                     if (age < 0 || age > life) continue;
@@ -452,7 +508,11 @@ struct Renderer::Impl {
 
     void drawImage(const Image& image, UiRect r, Color c, const Mat4& ortho, float pxPerScreen) {
         const Sprite* sprite = image.sprite();
-        GLuint tex = !sprite ? white : sprite->file.empty() && sprite->shape == "rounded" ? panel(sprite, r, pxPerScreen) : picture(sprite);
+        // A plain rectangle fills its whole rectangle: its picture's soft border, stretched, would show as a frame.
+        const bool drawn = sprite && sprite->file.empty();
+        GLuint tex = !sprite || (drawn && sprite->shape == "rect") ? white
+                     : drawn && sprite->shape == "rounded"        ? panel(sprite, r, pxPerScreen)
+                                                                  : picture(sprite);
         useTexture(tex, ortho);
         if (image.preserveAspect() && image.sprite() && image.sprite()->height > 0) {
             float aspect = static_cast<float>(image.sprite()->width) / static_cast<float>(image.sprite()->height);
@@ -535,15 +595,14 @@ struct Renderer::Impl {
         }
         e.lastUsed = frame;
         useTexture(e.texture, ortho);
-        float left = r.min.x + static_cast<float>(e.picture.offsetX) / pxPerScreen;
-        float top = r.max().y - static_cast<float>(e.picture.offsetY) / pxPerScreen;
-        UiRect shown{Vec2(left, top - static_cast<float>(e.picture.height) / pxPerScreen),
-                     Vec2(static_cast<float>(e.picture.width) / pxPerScreen, static_cast<float>(e.picture.height) / pxPerScreen)};
+        UiRect shown = placeTextPicture(e.picture, r, pxPerScreen);
         rect(shown, Color{1, 1, 1, alpha});
         ++stats.texts;
     }
 
-    void widgets(GameObject& object, GroupState parent, float canvasScale, float pxPerScreen, const Mat4& ortho, RenderStats& stats) {
+    // `frame` is the object's own layout frame, folded down from the canvas as the tree is walked.
+    void widgets(GameObject& object, const ui_layout::Frame& frame, GroupState parent, float canvasScale, float pxPerScreen,
+                 const Mat4& ortho, RenderStats& stats) {
         if (!object.activeInHierarchy()) return;
         GroupState group = applyGroups(parent, object);
         bool pressed = false;
@@ -551,12 +610,13 @@ struct Renderer::Impl {
             if (auto* b = dynamic_cast<Selectable*>(c); b && b->isPressed()) pressed = true;
         for (Component* c : object.components()) {
             auto* g = dynamic_cast<Graphic*>(c);
-            if (!g || !g->isActiveAndEnabled() || !g->rectTransform()) continue;
+            // Objects without a rectangle of their own stretch over their parent, as layout places them.
+            if (!g || !g->isActiveAndEnabled()) continue;
             Color color = g->color();
             color.a *= group.alpha;
             if (pressed) color = Color{color.r * 0.75f, color.g * 0.75f, color.b * 0.75f, color.a};
             if (color.a < 0.004f) continue;
-            UiRect r = g->rectTransform()->screenRect();
+            UiRect r = frame.screenRect();
             if (auto* image = dynamic_cast<Image*>(g)) {
                 drawImage(*image, r, color, ortho, pxPerScreen);
                 ++stats.widgets;
@@ -568,7 +628,10 @@ struct Renderer::Impl {
                 ++stats.widgets;
             }
         }
-        for (Transform* child : object.transform().children()) widgets(child->gameObject(), group, canvasScale, pxPerScreen, ortho, stats);
+        for (Transform* child : object.transform().children()) {
+            GameObject& c = child->gameObject();
+            if (c.activeSelf()) widgets(c, ui_layout::childFrame(frame, c), group, canvasScale, pxPerScreen, ortho, stats);
+        }
     }
 
     void overlays(const OverlayView& o, float pxPerScreen, const Mat4& ortho, RenderStats& stats) {
@@ -656,7 +719,8 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
             dot[static_cast<size_t>(y * 32 + x) * 4 + 3] = static_cast<uint8_t>(std::lround(std::clamp(1 - d, 0.0f, 1.0f) * std::clamp(1 - d, 0.0f, 1.0f) * 255));
         }
     m.dot = uploadTexture(32, 32, dot.data());
-    m.placeholder = m.upload(placeholderMeshData(), false);
+    MeshData box = placeholderMeshData();
+    m.placeholder = m.uploadLods(box, box, false);
     if (glGetError() != GL_NO_ERROR) {
         error = "Render: the OpenGL context refused the renderer's set-up";
         return nullptr;
@@ -687,16 +751,22 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
     Mat4 ortho = glm::ortho(0.0f, screenW, 0.0f, screenH, -1.0f, 1.0f);
     float pxPerScreen = vp.z / screenW;
 
-    // Sky: a gradient from the haze at the horizon to blue overhead (opaque: no blending).
+    // Sky: a gradient from the haze at the horizon to blue overhead (opaque: no blending). With a camera it is
+    // drawn after the opaque meshes at the far plane, so only the pixels they leave open are shaded.
+    auto sky = [&](bool behindMeshes) {
+        glDisable(GL_BLEND);
+        m.useTexture(m.white, ortho);
+        Color haze{kFogColor.x, kFogColor.y, kFogColor.z, 1};
+        const float z = behindMeshes ? -0.9999f : 0.0f;  // the ortho projection turns z = -1 into the far plane
+        m.quad(Vec3(0, 0, z), Vec3(screenW, 0, z), Vec3(screenW, screenH, z), Vec3(0, screenH, z), Vec4(0, 0, 1, 1), haze, haze, kSkyTop, kSkyTop);
+        m.flushFlat(ortho);
+        glEnable(GL_BLEND);
+    };
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
-    m.flatTexture = m.white;
-    Color haze{kFogColor.x, kFogColor.y, kFogColor.z, 1};
-    m.quad(Vec3(0, 0, 0), Vec3(screenW, 0, 0), Vec3(screenW, screenH, 0), Vec3(0, screenH, 0), Vec4(0, 0, 1, 1), haze, haze, kSkyTop, kSkyTop);
-    m.flushFlat(ortho);
-    glEnable(GL_BLEND);
+    Camera* cam = Camera::main();
+    if (!cam) sky(false);
 
-    if (Camera* cam = Camera::main()) {
+    if (cam) {
         const Transform& ct = cam->transform();
         Vec3 camPos = ct.position();
         Mat4 viewLh = inverse(trs(camPos, ct.rotation(), Vec3(1)));
@@ -710,7 +780,8 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         float pixelWorld = 2 * std::tan(cam->fieldOfView() * kDegToRad * 0.5f) / screenH;
         std::vector<MeshItem> items;
         std::vector<const ParticleEffect*> effects;
-        for (GameObject* root : rt.world().roots()) m.collect(*root, camPos, pixelWorld, items, effects);
+        const Frustum frustum(viewProj);
+        for (GameObject* root : rt.world().roots()) m.collect(*root, camPos, pixelWorld, frustum, items, effects);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -740,15 +811,21 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
             ++stats_.outlineDraws;
         }
         glCullFace(GL_BACK);
-        std::sort(transparent.begin(), transparent.end(), [](auto* a, auto* b) { return a->distance > b->distance; });
+        glDisable(GL_CULL_FACE);
         glDepthMask(GL_FALSE);
+        glDepthFunc(GL_LEQUAL);
+        sky(true);
+        glDepthFunc(GL_LESS);
+        glEnable(GL_CULL_FACE);
+        glUseProgram(m.meshProgram);
+        std::sort(transparent.begin(), transparent.end(), [](auto* a, auto* b) { return a->distance > b->distance; });
         for (const MeshItem* item : transparent) {
             m.drawMesh(*item, item->color, 0);
             ++stats_.meshDraws;
         }
         glDisable(GL_CULL_FACE);
         Vec3 right = ct.right(), up = ct.up();
-        m.particles(effects, viewProj, right, up, stats_);
+        m.particles(effects, viewProj, right, up, rt.clock().time(), stats_);
         glDepthMask(GL_TRUE);
         glDisable(GL_DEPTH_TEST);
         glBindVertexArray(0);
@@ -762,7 +839,7 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         float match = canvas->matchWidthOrHeight();
         float canvasScale = std::exp2((1 - match) * std::log2(screenW / ref.x) + match * std::log2(screenH / ref.y));
         GroupState above = groupStateOf(canvas->gameObject());
-        m.widgets(canvas->gameObject(), above, canvasScale, pxPerScreen, ortho, stats_);
+        m.widgets(canvas->gameObject(), ui_layout::canvasFrame(*canvas), above, canvasScale, pxPerScreen, ortho, stats_);
         m.flushFlat(ortho);
     }
     m.overlays(overlay, pxPerScreen, ortho, stats_);

@@ -61,6 +61,14 @@ TextPainter::~TextPainter() {
         if (f) TTF_CloseFont(f);
 }
 
+UiRect placeTextPicture(const TextPicture& picture, UiRect box, float pixelsPerUnit) {
+    if (!(pixelsPerUnit > 0)) return UiRect{box.min, Vec2(0, 0)};
+    float left = std::round(box.min.x * pixelsPerUnit + static_cast<float>(picture.offsetX));
+    float top = std::round(box.max().y * pixelsPerUnit - static_cast<float>(picture.offsetY));
+    Vec2 size(static_cast<float>(picture.width), static_cast<float>(picture.height));
+    return UiRect{Vec2(left, top - size.y) / pixelsPerUnit, size / pixelsPerUnit};
+}
+
 TTF_Font* TextPainter::font(int pixelSize, bool bold) {
     pixelSize = std::clamp(pixelSize, 4, 400);
     auto key = std::make_pair(pixelSize, bold);
@@ -160,6 +168,13 @@ TextPicture TextPainter::paint(const std::vector<TextRun>& runs, Color color, fl
                     static_cast<size_t>(out.width) * 4);
     SDL_UnlockSurface(target);
     SDL_FreeSurface(target);
+    // Blending onto the cleared (transparent black) picture multiplied every pixel's colour by its coverage;
+    // the renderer blends by alpha itself, so the colour is divided back out or edges would darken twice.
+    for (size_t i = 0; i + 3 < out.rgba.size(); i += 4) {
+        unsigned a = out.rgba[i + 3];
+        if (a == 0 || a == 255) continue;
+        for (size_t k = 0; k < 3; ++k) out.rgba[i + k] = static_cast<uint8_t>(std::min(255u, (out.rgba[i + k] * 255u + a / 2) / a));
+    }
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/render/rich_text.h"
+#include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -22,6 +23,10 @@ struct TextPicture {
     /// Where the picture's top-left corner lies relative to the box's top-left corner, pixels (y down).
     int offsetX = 0, offsetY = 0;
 };
+
+/// Where `picture`, painted for the rectangle `box` (canvas units, y up) at `pixelsPerUnit`, is drawn: one
+/// texel per framebuffer pixel, its corner on a whole pixel, so strokes stay sharp wherever the box lies.
+UiRect placeTextPicture(const TextPicture& picture, UiRect box, float pixelsPerUnit);
 
 class TextPainter {
 public:

@@ -151,11 +151,31 @@ std::optional<Vec2> RectTransform::screenPointToLocalPoint(Vec2 screenPoint) con
 
 Canvas* RectTransform::canvas() const { return ui_layout::rootCanvasOf(gameObject()); }
 
-void RectTransform::awake() {
+void RectTransform::applyPendingPosition() {
     if (std::isnan(pendingAnchoredPosition_.x) || std::isnan(pendingAnchoredPosition_.y)) return;
     Vec2 a = pendingAnchoredPosition_;
     pendingAnchoredPosition_ = Vec2(std::numeric_limits<float>::quiet_NaN());
     setAnchoredPosition(a);
+}
+
+namespace {
+// A widget that will not wake with its parent (hidden under an inactive object) is placed by the nearest widget
+// above it that does wake: so it has its rectangle while hidden, and a place code gives it meanwhile is not
+// undone when it is shown. Awake widgets place themselves and what hangs below them.
+void placeHiddenBelow(const Transform& t, bool hidden) {
+    for (Transform* child : t.children()) {
+        bool childHidden = hidden || !child->gameObject().activeSelf();
+        auto* rt = child->gameObject().getComponent<RectTransform>();
+        if (rt && !childHidden) continue;
+        if (rt) rt->applyPendingPosition();
+        placeHiddenBelow(*child, childHidden);
+    }
+}
+}  // namespace
+
+void RectTransform::awake() {
+    applyPendingPosition();
+    placeHiddenBelow(transform(), false);
 }
 
 }  // namespace fp

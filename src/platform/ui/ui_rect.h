@@ -76,8 +76,11 @@ public:
     /// The root canvas the widget is laid out in, or null.
     Canvas* canvas() const;
 
-    /// A position given in content replaces the transform's local x and y once the widget wakes.
+    /// A position given in content replaces the transform's local x and y once the widget wakes, or once the
+    /// nearest awake ancestor wakes while the widget is hidden under an inactive object.
     void awake() override;
+    /// Applies the position given in content, if it is not applied yet.
+    void applyPendingPosition();
 
 private:
     Vec2 anchorMin_{0.5f, 0.5f};

@@ -1,0 +1,100 @@
+// The renderer on small fixture canvases in a real window under Xvfb: where widgets are drawn. Skipped, saying
+// why, where no X server can run.
+#include <gtest/gtest.h>
+
+#include <epoxy/gl.h>
+
+#include "frontend/display.h"
+#include "platform/core/game_object.h"
+#include "platform/core/runtime.h"
+#include "platform/core/world.h"
+#include "platform/render/renderer.h"
+#include "platform/ui/ui.h"
+#include "platform/window/window.h"
+
+namespace {
+
+struct Drawn {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+    // Window pixel (y down) of a canvas point (750 x 1334, y up); the 450 x 800 window shows the canvas whole.
+    fp::Vec3 atCanvas(float x, float y) const {
+        int px = std::clamp(static_cast<int>(x * static_cast<float>(width) / 750), 0, width - 1);
+        int py = std::clamp(static_cast<int>((1334 - y) * static_cast<float>(height) / 1334), 0, height - 1);
+        const uint8_t* p = &rgba[(static_cast<size_t>(py) * static_cast<size_t>(width) + static_cast<size_t>(px)) * 4];
+        return fp::Vec3(p[0], p[1], p[2]);
+    }
+};
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string why;
+        if (!fptest::ensureDisplay(why)) GTEST_SKIP() << why;
+        fp::WindowConfig config;
+        config.vsync = false;
+        window_ = fp::Window::open(config, why);
+        ASSERT_TRUE(window_) << why;
+        renderer_ = fp::Renderer::create(why);
+        ASSERT_TRUE(renderer_) << why;
+        canvas_ = rt_.world().createObject("Canvas");
+        canvas_->addComponent<fp::RectTransform>();
+        canvas_->addComponent<fp::Canvas>();
+    }
+    void TearDown() override {
+        renderer_.reset();
+        window_.reset();
+    }
+    fp::GameObject* object(const char* name, fp::GameObject* parent) { return rt_.world().createObject(name, &parent->transform()); }
+    Drawn draw() {
+        renderer_->draw(rt_, window_->drawableLetterbox(), fp::OverlayView{});
+        glFinish();
+        Drawn d;
+        d.width = window_->drawableWidth();
+        d.height = window_->drawableHeight();
+        d.rgba = renderer_->readPixels(d.width, d.height);
+        return d;
+    }
+
+    fp::Runtime rt_;
+    std::unique_ptr<fp::Window> window_;
+    std::unique_ptr<fp::Renderer> renderer_;
+    fp::GameObject* canvas_ = nullptr;
+};
+
+bool near(fp::Vec3 got, fp::Vec3 want) { return glm::all(glm::lessThan(glm::abs(got - want), fp::Vec3(12))); }
+
+// Full-screen backs and overlays are often images on objects without a rectangle of their own: they cover their
+// parent's rectangle, the whole canvas or just the panel they sit in.
+TEST_F(RenderTest, ImagesWithoutARectangleCoverTheirParentsRectangle) {
+    object("Back", canvas_)->addComponent<fp::Image>()->setColor(fp::Color{1, 0, 0, 1});
+    fp::GameObject* panel = object("Panel", canvas_);
+    auto* rect = panel->addComponent<fp::RectTransform>();
+    rect->setSizeDelta(fp::Vec2(300, 200));
+    rect->setAnchoredPosition(fp::Vec2(0, 0));
+    object("Fill", panel)->addComponent<fp::Image>()->setColor(fp::Color{0, 0, 1, 1});
+    Drawn d = draw();
+    for (fp::Vec2 p : {fp::Vec2(20, 20), fp::Vec2(730, 1314), fp::Vec2(375, 1000)})
+        EXPECT_TRUE(near(d.atCanvas(p.x, p.y), fp::Vec3(255, 0, 0))) << "canvas back at " << p.x << "," << p.y;
+    for (fp::Vec2 p : {fp::Vec2(375, 667), fp::Vec2(240, 580), fp::Vec2(510, 750)})
+        EXPECT_TRUE(near(d.atCanvas(p.x, p.y), fp::Vec3(0, 0, 255))) << "panel fill at " << p.x << "," << p.y;
+    EXPECT_TRUE(near(d.atCanvas(200, 667), fp::Vec3(255, 0, 0))) << "the fill stays inside its panel";
+}
+
+// A "rect" shape fills its rectangle to the edges: no frame of the picture's soft border, however far stretched.
+TEST_F(RenderTest, AStretchedRectangleShapeReachesItsEdges) {
+    object("Back", canvas_)->addComponent<fp::Image>()->setColor(fp::Color{0, 0, 0, 1});
+    auto sprite = std::make_shared<fp::Sprite>();
+    sprite->name = "plain";
+    sprite->width = sprite->height = 16;
+    sprite->shape = "rect";
+    fp::GameObject* panel = object("Panel", canvas_);
+    auto* image = panel->addComponent<fp::Image>();
+    image->setSprite(sprite.get());
+    image->setColor(fp::Color{1, 1, 1, 1});
+    Drawn d = draw();
+    for (fp::Vec2 p : {fp::Vec2(1, 1), fp::Vec2(748, 1332), fp::Vec2(1, 667), fp::Vec2(375, 1332)})
+        EXPECT_TRUE(near(d.atCanvas(p.x, p.y), fp::Vec3(255, 255, 255))) << "edge at " << p.x << "," << p.y;
+}
+
+}  // namespace
