@@ -11,6 +11,7 @@
 #include "platform/core/world.h"
 #include "state/default_data.h"
 #include "state/game_data.h"
+#include "weapons/gun_shoot.h"
 
 namespace firepost {
 
@@ -28,13 +29,33 @@ bool quotasMet(const FireCtr& post) {
             post.quantityToKill <= 0);
 }
 
+// A collider for a person: its object's name, and the unit it belongs to when that is another object.
+std::string describe(const fp::Collider& collider) {
+    const fp::GameObject& o = collider.gameObject();
+    for (const fp::Transform* t = o.transform().parent(); t; t = t->parent())
+        if (t->gameObject().getComponent<NpcCtr>()) return o.name() + " of " + t->gameObject().name();
+    return o.name();
+}
+
+}  // namespace
+
 bool isInside(const fp::GameObject& object, const fp::GameObject& root) {
     for (const fp::Transform* t = &object.transform(); t; t = t->parent())
         if (&t->gameObject() == &root) return true;
     return false;
 }
 
-}  // namespace
+fp::Collider* firstInLineOfFire(const FireCtr& post, fp::Vec3 point) {
+    const GunShoot* muzzle = post.gunshoot.get();
+    if (!muzzle) return nullptr;
+    const fp::Vec3 from = muzzle->transform().position();
+    const fp::Vec3 d = point - from;
+    const float length = glm::length(d);
+    if (!(length > 0)) return nullptr;
+    fp::RaycastHit hit;
+    if (!fp::PhysicsWorld::current().raycast(from, d / length, length + 1, hit)) return nullptr;
+    return hit.collider;
+}
 
 std::string battleEndCause(const FireCtr& post) {
     const bool win = GameData::instance().GameState == EmployeeState::Ending;
@@ -85,6 +106,12 @@ std::string stallCause(const FireCtr& post) {
         if (fp::PhysicsWorld::current().raycast(from, d, glm::length(d), hit, fp::QueryTriggers::Ignore) &&
             hit.collider && !isInside(hit.collider->gameObject(), unit->gameObject())) {
             add(name + " hidden behind " + hit.collider->gameObject().name());
+            continue;
+        }
+        // Bullets meet triggers too: an alert zone or a trigger volume in front takes the shots.
+        const fp::Collider* first = post.ArmsType != 3 ? firstInLineOfFire(post, point) : nullptr;
+        if (first && !isInside(first->gameObject(), unit->gameObject())) {
+            add(name + " in sight, but the shots meet " + describe(*first) + " first");
             continue;
         }
         add(name + " in sight but not brought down");

@@ -4,6 +4,13 @@
 
 #include <string>
 
+#include "platform/core/math.h"
+
+namespace fp {
+class Collider;
+class GameObject;
+}  // namespace fp
+
 namespace firepost {
 
 class FireCtr;
@@ -19,6 +26,13 @@ std::string battleStats(const FireCtr& post, int level, bool win, double seconds
 /// Why the current wave makes no progress, for a person: "wave 1: 3 of 4 killed; Ridge Rifleman (4) outside
 /// the aim limits". Names every live task target that cannot be hit and why.
 std::string stallCause(const FireCtr& post);
+
+/// True when `object` is `root` or lies under it.
+bool isInside(const fp::GameObject& object, const fp::GameObject& root);
+
+/// What a bullet from the post's muzzle towards `point` meets first (triggers included, as bullets meet them),
+/// or null when it meets nothing.
+fp::Collider* firstInLineOfFire(const FireCtr& post, fp::Vec3 point);
 
 /// Counts battle time since the last kill. A battle that goes `limit` seconds of play without one is stalled.
 class StallWatch {

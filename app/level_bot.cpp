@@ -26,6 +26,8 @@ constexpr fp::Vec2 kRest{375, 600};
 constexpr float kMaxDragPerFrame = 120;
 // The aim counts as on target within this many degrees.
 constexpr float kOnTarget = 0.35f;
+// Frames a result view may stay open while the bot presses on: far longer than any count-up or revive offer.
+constexpr int kResultPatience = 60 * 60;
 // Scenes the game only passes through.
 bool isTransit(const std::string& scene) { return scene.empty() || scene == "Startup" || scene == "ClearScene"; }
 
@@ -107,6 +109,8 @@ void LevelBot::beforeFrame() {
         hallWait_ = 0;
         playPresses_ = 0;
         resultOpen_ = false;
+        videoFrames_ = 0;
+        videosRefused_ = false;
         stall_.reset();
     }
     ++framesInScene_;
@@ -161,6 +165,7 @@ void LevelBot::playBattle(FireCtr& post) {
         tapping_ = false;
         return;
     }
+    if (watchingVideo(post)) return;
     if (waitFrames_ > 0) {
         --waitFrames_;
         return;
@@ -212,8 +217,8 @@ void LevelBot::playBattle(FireCtr& post) {
         pointerDown_ = false;
         // Give the shot time to land before choosing the next target; the next press waits for the post anyway.
         waitFrames_ = 20;
-    } else if (!firesOnRelease && strikeReady(post)) {
-        // Let go of the gatling for a moment to tap the missile button.
+    } else if (!firesOnRelease && nextStrikeStep(post).widget) {
+        // Let go of the gatling for a moment to tap the missile button or its video offer.
         up();
         pointerDown_ = false;
     }
@@ -221,10 +226,12 @@ void LevelBot::playBattle(FireCtr& post) {
 
 namespace {
 
-// The buttons that move on from a result: next after a win, try again after a defeat.
+// The buttons that move on from a result: next after a win, try again after a defeat. A full weapon progress
+// shows its unlock panel first, and only its claim button brings the next button.
 std::vector<fp::GameObject*> wayOnButtons(UICtr& ui, bool win) {
     if (win)
-        return {hud::childAt(ui.resultView, hud::result_view::nextButton),
+        return {hud::childAt(ui.resultView, hud::result_view::claimButton),
+                hud::childAt(ui.resultView, hud::result_view::nextButton),
                 hud::childAt(ui.resultViewNew, hud::result_view_new::nextButton),
                 hud::childAt(ui.successViewTask, hud::success_view_task::nextButton)};
     // The defeat view shows its own restart button, or the revive panel with one of its own.
@@ -240,6 +247,13 @@ void LevelBot::pressOn() {
     if (pointerDown_) {
         up();
         pointerDown_ = false;
+        return;
+    }
+    // A result that offers no way on for this long would hold the run until its frames ran out, without a word.
+    if (resultFrames_ > kResultPatience) {
+        fail("bot: the result of " + fp::Runtime::current().system<fp::SceneManager>().activeSceneName() +
+             " has not moved on for " + std::to_string(kResultPatience / 60) +
+             " s: no button the bot knows took it on; stopping after " + std::to_string(seen_) + " result(s)");
         return;
     }
     // Read the result a moment, as a player would, then press again every half second until the scene goes.

@@ -29,7 +29,7 @@ public:
     /// A result view has opened (win or defeat).
     void onResult(bool win);
     int resultsSeen() const { return seen_; }
-    /// Taps on the HUD's missile button (assist strikes launched) so far.
+    /// Taps on the HUD's missile button that launched an assist strike, so far.
     int strikesTapped() const { return strikes_; }
     /// With it, the bot joins the tournament when the hall offers it and claims the chest when it can.
     void setTournament(bool on) { tournament_ = on; }
@@ -65,10 +65,18 @@ private:
     static float aimTolerance(const FireCtr& post, const Target& target);
     /// A weapon that fires on release may be pressed again: the post is free and, for the launcher, loaded.
     static bool readyToPress(const FireCtr& post);
-    /// The HUD's missile button when the assist strike is ready and a free strike is left, else null.
-    static fp::GameObject* strikeReady(const FireCtr& post);
-    /// Taps the HUD's missile button when the assist strike is ready and a free strike is left; true if it did.
+    /// The next press toward an assist strike: the HUD's missile button when it is ready (to strike with a free
+    /// missile, or to ask for one for a rewarded video), or the video offer's watch or close button.
+    struct StrikeStep {
+        enum Kind { None, Strike, AskForVideo, Watch, Close };
+        fp::GameObject* widget = nullptr;
+        Kind kind = None;
+    };
+    StrikeStep nextStrikeStep(const FireCtr& post) const;
+    /// Makes the next press toward an assist strike, if there is one; true if it did.
     bool tryAssistStrike(const FireCtr& post);
+    /// True while a rewarded video the bot asked for plays: the advert covers the game until the missile comes.
+    bool watchingVideo(const FireCtr& post);
     /// The screens between battles (level_bot_between.cpp): the bonus offer, the world map, the tournament and
     /// its chest. True when the frame was spent there.
     bool playBetween();
@@ -97,8 +105,13 @@ private:
     fp::Vec2 pointer_{375, 500};
     int waitFrames_ = 0;
     int settledFrames_ = 0;
-    bool tapping_ = false;
-    int strikes_ = 0;  // the finger is down on a HUD button, to be lifted next frame
+    bool tapping_ = false;  // the finger is down on a HUD button, to be lifted next frame
+    int strikes_ = 0;
+    // A rewarded video for a missile: frames left to wait for it, the free missiles before it, and whether
+    // videos are given up for this battle (none could be had).
+    int videoFrames_ = 0;
+    int32_t missilesBeforeVideo_ = 0;
+    bool videosRefused_ = false;
     bool resultOpen_ = false;
     bool lastWin_ = false;
     int resultFrames_ = 0;

@@ -1,5 +1,5 @@
-// The level bot between battles: it takes the first bonus card it can pay with money (or none) and starts the
-// battle, presses start on the world map, and with the tournament on joins it when the hall offers it, claims
+// The level bot between battles: it takes the first bonus card it can pay with money (none when it saves for
+// upgrades) and starts the battle, presses start on the world map, and with the tournament on joins it when the hall offers it, claims
 // the finished one and takes the chest's money.
 #include <vector>
 
@@ -109,7 +109,8 @@ bool LevelBot::playBetween() {
         bool taken = false;
         for (const auto& item : offer->mItems)
             if (const BuffItem* card = item.get(); card && card->buff.isPurchased) taken = true;
-        if (!taken)
+        // A saving player keeps its money for upgrades.
+        if (!taken && !buysUpgrades_)
             for (const auto& item : offer->mItems) {
                 BuffItem* card = item.get();
                 if (card && money >= card->buff.mPrice && tapIfUsable(card->buttonMoney.get())) return true;

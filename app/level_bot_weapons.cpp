@@ -1,16 +1,21 @@
 // The level bot's knowledge of targets and weapons beyond the plain aim-and-fire: props that are task targets,
 // where the launcher must aim for its blast to reach, when a weapon that fires on release is ready for the next
-// press, and the assist strike from the HUD's missile button.
+// press, and the assist strike from the HUD's missile button, watching a rewarded video for a missile when none
+// is left.
 #include <cmath>
 
 #include "battle/fire_ctr.h"
+#include "battle_ui/hud_layout.h"
 #include "battle_ui/ui_ctr.h"
+#include "bot_watch.h"
 #include "enemies/npc_ctr.h"
 #include "enemies/other_ctr.h"
 #include "level_bot.h"
 #include "platform/physics/collider.h"
 #include "platform/core/runtime.h"
 #include "platform/core/world.h"
+#include "platform/sdk/sdk.h"
+#include "platform/ui/ui_rect.h"
 #include "state/game_data.h"
 #include "weapons/gun_shoot.h"
 
@@ -18,13 +23,24 @@ namespace firepost {
 
 namespace {
 
+// Frames the bot waits for a rewarded video to pay its missile: the video lasts a few seconds.
+constexpr int kVideoPatience = 60 * 10;
 // The launcher aims this far above a target's base: low enough that the blast reaches it, high enough that the
 // missile meets its colliders before it drops below the ground.
 constexpr float kGroundAimHeight = 0.3f;
+// Added to the aim distance (degrees) of a target something else stands in front of.
+constexpr float kBlockedPenalty = 1000;
 
 fp::Vec3 colliderCentre(fp::GameObject& o) {
     if (auto* collider = o.getComponentInChildren<fp::Collider>()) return collider->bounds().center;
     return o.transform().position();
+}
+
+// A bullet from the muzzle towards `point` meets `target` before anything else: no cover, body or alert zone of
+// another unit takes it on the way.
+bool lineOfFireReaches(const FireCtr& post, const fp::GameObject& target, fp::Vec3 point) {
+    const fp::Collider* first = firstInLineOfFire(post, point);
+    return !first || isInside(first->gameObject(), target);
 }
 
 }  // namespace
@@ -37,8 +53,10 @@ std::optional<LevelBot::Target> LevelBot::chooseAnyTarget(const FireCtr& post) c
         const fp::Vec3 point = post.ArmsType == 3 ? o.transform().position() + fp::Vec3(0, kGroundAimHeight, 0)
                                                   : colliderCentre(o);
         const fp::Vec2 aim = aimAt(post, point);
-        // Nearest in aim: the least turning, so the bot sweeps along a wave rather than across it.
-        const float angle = std::abs(aim.x - post.x) + std::abs(aim.y - post.y);
+        // Nearest in aim: the least turning, so the bot sweeps along a wave rather than across it. A target that
+        // the bullets cannot reach from here comes after every one they can.
+        float angle = std::abs(aim.x - post.x) + std::abs(aim.y - post.y);
+        if (post.ArmsType != 3 && !lineOfFireReaches(post, o, point)) angle += kBlockedPenalty;
         if (angle < bestAngle) {
             bestAngle = angle;
             best = Target{&o, point};
@@ -61,21 +79,70 @@ bool LevelBot::readyToPress(const FireCtr& post) {
     return post.ArmsType != 3 || post.canMissileFire;
 }
 
-fp::GameObject* LevelBot::strikeReady(const FireCtr& post) {
-    if (!post.canShowAssistWeapon() || GameData::instance().homingMissileTimes <= 0) return nullptr;
+LevelBot::StrikeStep LevelBot::nextStrikeStep(const FireCtr& post) const {
     const UICtr* hud = post.UI_2d.get();
-    fp::GameObject* button = hud ? hud->MissileFireBtn.get() : nullptr;
-    if (!hud || !hud->canFire || !button || !button->activeInHierarchy()) return nullptr;
-    return button;
+    if (!hud || !post.canShowAssistWeapon()) return {};
+    const GameData& gd = GameData::instance();
+    const bool videoReady = !videosRefused_ && fp::Runtime::current().ads().isRewardedVideoReady();
+    // The offer of a missile for a video: watch it, or close it when no video can be had.
+    if (fp::GameObject* dialog = hud->missileVideoView.get(); dialog && dialog->activeInHierarchy()) {
+        fp::GameObject* watch = hud::childAt(dialog, hud::missile_video_view::videoButton);
+        // Its button hides while the video plays.
+        if (!watch || !watch->activeInHierarchy()) return {};
+        if (videoReady) return {watch, StrikeStep::Watch};
+        return {hud::childAt(dialog, {2}), StrikeStep::Close};
+    }
+    fp::GameObject* button = hud->MissileFireBtn.get();
+    if (!hud->canFire || !button || !button->activeInHierarchy()) return {};
+    if (gd.homingMissileTimes > 0) return {button, StrikeStep::Strike};
+    // No free strike left: the button itself offers one for a video (through its dialog, or straight away once
+    // the dialog has been seen often enough).
+    if (videoReady) return {button, StrikeStep::AskForVideo};
+    return {};
+}
+
+bool LevelBot::watchingVideo(const FireCtr& post) {
+    if (videoFrames_ <= 0) return false;
+    const int32_t missiles = GameData::instance().homingMissileTimes;
+    const UICtr* hud = post.UI_2d.get();
+    fp::GameObject* dialog = hud ? hud->missileVideoView.get() : nullptr;
+    fp::GameObject* watch = dialog ? hud::childAt(dialog, hud::missile_video_view::videoButton) : nullptr;
+    const bool offerOpen = dialog && dialog->activeInHierarchy() && watch && watch->activeInHierarchy();
+    if (missiles > missilesBeforeVideo_ || offerOpen) {
+        // The missile came, or the button opened its offer instead of a video: press on.
+        videoFrames_ = 0;
+        return false;
+    }
+    if (--videoFrames_ == 0) {
+        // No missile after all that time: no more videos in this battle.
+        videosRefused_ = true;
+        return false;
+    }
+    return true;
 }
 
 bool LevelBot::tryAssistStrike(const FireCtr& post) {
-    fp::GameObject* button = strikeReady(post);
-    if (!button) return false;
+    const StrikeStep step = nextStrikeStep(post);
+    if (!step.widget || !step.widget->getComponent<fp::RectTransform>()) return false;
     // A tap: down now, up on the next frame.
-    tap(*button);
+    tap(*step.widget);
     tapping_ = true;
-    ++strikes_;
+    switch (step.kind) {
+    case StrikeStep::Strike:
+        ++strikes_;
+        break;
+    case StrikeStep::AskForVideo:
+    case StrikeStep::Watch:
+        // An advert covers the game until it ends; a player can do nothing meanwhile.
+        missilesBeforeVideo_ = GameData::instance().homingMissileTimes;
+        videoFrames_ = kVideoPatience;
+        break;
+    case StrikeStep::Close:
+        videosRefused_ = true;
+        break;
+    case StrikeStep::None:
+        break;
+    }
     return true;
 }
 

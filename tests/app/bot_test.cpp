@@ -6,7 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "battle_ui/ui_ctr.h"
 #include "game_app.h"
+#include "game_run.h"
+#include "platform/os/data_dir.h"
+#include "platform/store/prefs_sqlite.h"
 #include "scenes/scene_controller.h"
 #include "state/default_data.h"
 #include "state/employee_state.h"
@@ -39,6 +43,7 @@ struct BotRun {
 struct BotStart {
     std::optional<std::string> scene;
     std::optional<std::filesystem::path> contentDir;
+    std::vector<std::pair<std::string, int32_t>> prefs = {};  // stored before the game starts
 };
 
 // The bot plays `results` level results in a fresh (or level-set) data folder, two minutes of game time at most.
@@ -55,6 +60,14 @@ BotRun playWithBot(std::optional<int32_t> level, int results = 1, const BotStart
     o.scene = start.scene;
     o.contentDir = start.contentDir;
     BotRun run;
+    if (!start.prefs.empty()) {
+        auto opened = fp::SqlitePrefStore::open(fp::prefsFileIn(dir.path()), fp::SqlitePrefStore::OpenMode::ReadWrite);
+        if (!opened.ok()) {
+            run.error = "cannot open the preference store";
+            return run;
+        }
+        for (const auto& [key, value] : start.prefs) opened.store->setInt(key, value);
+    }
     {
         auto created = GameApp::create(o);
         if (!created.app) {
@@ -155,6 +168,85 @@ TEST_P(BotWinsDailyMission, ACrowdedFieldUntilTheClockRunsOut) {
 
 INSTANTIATE_TEST_SUITE_P(Daily, BotWinsDailyMission, testing::Range(1, 8));
 
+// One saving player from level 1 on, in one run: the bot buys upgrades of each weapon in the hall, claims each
+// new weapon on its unlock panel, passes the world map after every chapter and goes on through all the designed
+// levels into the loop levels, through their weapon choice, with what it carried.
+TEST(BotCampaign, CarriesMoneyAndUpgradesThroughEveryDesignedLevelIntoTheLoop) {
+    fp::test::TempDir dir;
+    AppOptions o;
+    o.headless = true;
+    o.dataDir = dir.path();
+    o.trace = true;
+    o.autoplay = 15;
+    o.botUpgrade = true;
+    o.frames = 60 * 60 * 20;
+    o.analyticsLog = dir / "analytics.jsonl";
+    firepost::testing::GameRun run = firepost::testing::runGame(o);
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    const std::string all = testing::PrintToString(run.trace);
+    std::vector<std::string> results, expected;
+    for (const auto& line : run.trace)
+        if (line.starts_with("result ")) results.push_back(line);
+    for (int level = 1; level <= 15; ++level) expected.push_back("result win " + std::to_string(level));
+    EXPECT_EQ(results, expected) << all;
+    auto from = [&](auto it, std::string_view line) { return std::find(it, run.trace.end(), line); };
+    // Each chapter's last win leads through the world map to the next chapter's first scene.
+    const std::pair<int, const char*> chapters[] = {{4, "scene lv2-1"}, {7, "scene lv3-1"}, {10, "scene lv4-1"},
+                                                    {13, "scene lv5-1"}};
+    for (const auto& [last, next] : chapters) {
+        auto win = from(run.trace.begin(), "result win " + std::to_string(last));
+        auto map = from(win, "scene Earth");
+        EXPECT_NE(map, run.trace.end()) << last << "\n" << all;
+        EXPECT_NE(from(map, next), run.trace.end()) << next << "\n" << all;
+    }
+    // Loop levels open the weapon choice in the hall; the bot keeps the gatling the rotation proposes.
+    auto loop = from(run.trace.begin(), "result win 13");
+    for (const char* scene : {"scene lv5-1", "scene lv5-2"}) {
+        auto chosen = from(loop, "weapon 1");
+        loop = from(chosen, scene);
+        EXPECT_NE(loop, run.trace.end()) << scene << "\n" << all;
+    }
+    // Gatling upgrades before and after the first chapter, and upgrades of the weapons the later chapters gave:
+    // the money went on with the player, and none of it on bonus cards.
+    auto upgraded = [&](auto begin, auto end, std::initializer_list<int> weapons) {
+        return std::any_of(begin, end, [&](const std::string& line) {
+            return std::any_of(weapons.begin(), weapons.end(), [&](int weapon) {
+                return line.starts_with("upgrade " + std::to_string(weapon) + " ");
+            });
+        });
+    };
+    const auto firstChapterWon = from(run.trace.begin(), "result win 4");
+    EXPECT_TRUE(upgraded(run.trace.begin(), firstChapterWon, {1})) << all;
+    EXPECT_TRUE(upgraded(firstChapterWon, run.trace.end(), {1})) << all;
+    EXPECT_TRUE(upgraded(run.trace.begin(), run.trace.end(), {2, 3})) << all;
+    std::ifstream in(dir / "analytics.jsonl");
+    int spends = 0;
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json call = nlohmann::json::parse(line);
+        if (call.value("name", "") != "moneyTransaction") continue;
+        const std::string source = call["params"]["source"];
+        EXPECT_TRUE(source == "levelEnd rewards" || source == "weaponUpgrades") << line;
+        spends += source == "weaponUpgrades";
+    }
+    EXPECT_GE(spends, 5);
+}
+
+// The shipped content with the test fixtures' scenes beside it.
+class FixtureContent {
+public:
+    FixtureContent() {
+        namespace fs = std::filesystem;
+        const fs::path source(FIREPOST_SOURCE_DIR);
+        const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+        fs::copy(source / "content", dir_.path(), options);
+        fs::copy(source / "tests" / "fixtures" / "content", dir_.path(), options);
+    }
+    const std::filesystem::path& path() const { return dir_.path(); }
+
+private:
+    fp::test::TempDir dir_;
+};
+
 // A fixture scene played with the weapon and quotas of a sniper level (9) and of launcher levels (11, 13): a prop
 // that is a task target and a guard in wave 1, a spawner bringing the riflemen of wave 2. The bot fires on
 // release, waits for the kill camera's ride or the launcher's reload, and aims the launcher at the targets'
@@ -163,12 +255,7 @@ class BotWinsFixtureLevel : public testing::TestWithParam<int32_t> {};
 
 TEST_P(BotWinsFixtureLevel, APropTargetAndASpawnerWave) {
     const int32_t level = GetParam();
-    namespace fs = std::filesystem;
-    fp::test::TempDir content;
-    const fs::path source(FIREPOST_SOURCE_DIR);
-    const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-    fs::copy(source / "content", content.path(), options);
-    fs::copy(source / "tests" / "fixtures" / "content", content.path(), options);
+    FixtureContent content;
     BotRun run = playWithBot(level, 1, BotStart{"LauncherFixture", content.path()});
     ASSERT_EQ(run.exitCode, 0) << run.error;
     expectWon(run, level, 2);
@@ -178,6 +265,41 @@ TEST_P(BotWinsFixtureLevel, APropTargetAndASpawnerWave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SniperAndLauncher, BotWinsFixtureLevel, testing::Values(9, 11, 13));
+
+// A player who has had the missile button's two gifts gets missiles only through rewarded videos: the bot asks
+// for one with the button (through its offer, or straight away once the offer has been seen three times),
+// watches it, and strikes with the missile it paid.
+struct VideoCase {
+    const char* name;
+    int32_t offersSeen;  // how often the missile offer has been shown before
+    bool offerShown;
+};
+
+void PrintTo(const VideoCase& c, std::ostream* os) { *os << c.name; }
+
+class BotWatchesForMissiles : public testing::TestWithParam<VideoCase> {};
+
+TEST_P(BotWatchesForMissiles, ThenStrikesWithThem) {
+    const VideoCase& c = GetParam();
+    FixtureContent content;
+    BotStart start{"LauncherFixture", content.path(),
+                   {{std::string(firepost::UICtr::kFireFingerKey), 1},
+                    {std::string(firepost::UICtr::kMissilePopUpKey), c.offersSeen}}};
+    BotRun run = playWithBot(11, 1, start);
+    ASSERT_EQ(run.exitCode, 0) << run.error;
+    expectWon(run, 11, 2);
+    const auto videos = run.named("showRewardedVideo", "MissileClick");
+    ASSERT_GE(videos.size(), 1u);
+    EXPECT_EQ(run.named("logEvent", "AutoMissileDialogShow").empty(), !c.offerShown);
+    // Every strike was paid by a video: no gift was left to strike with.
+    EXPECT_GE(run.strikes, 1);
+    EXPECT_LE(static_cast<size_t>(run.strikes), videos.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Offer, BotWatchesForMissiles,
+                         testing::Values(VideoCase{"ThroughTheOffer", 0, true},
+                                         VideoCase{"StraightToTheVideo", 3, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A copy of the shipped content in which `edit` changes one scene's JSON.
 class EditedContent {
@@ -215,6 +337,46 @@ TEST(BotStall, NamesTheTargetsItCannotReachAndFails) {
               std::string::npos)
         << said;
     EXPECT_FALSE(run.traced("result win 1"));
+}
+
+// A trigger volume in front of two soldiers takes every bullet, though the camera sees them: the bot kills the one
+// it can reach, then stops naming what the shots meet.
+TEST(BotStall, NamesWhatTakesTheShotsInFrontOfATarget) {
+    EditedContent content("lv0", [](nlohmann::json& scene) {
+        scene["objects"].push_back({{"name", "Screen"},
+                                    {"position", {6, 4, 24}},
+                                    {"components",
+                                     {{{"type", "BoxCollider"},
+                                       {"fields", {{"isTrigger", true}, {"size", {14, 12, 0.5}}}}}}}});
+    });
+    testing::internal::CaptureStderr();
+    BotRun run = playWithBot(std::nullopt, 1, BotStart{std::nullopt, content.dir()});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(said.find("bot: lv0: no kill for 45 s; wave 1: 1 of 2 killed; Soldier (2) in sight, but the shots meet "
+                        "Screen first, Soldier (3) in sight, but the shots meet Screen first"),
+              std::string::npos)
+        << said;
+}
+
+// A win whose next buttons take no touch: the result never moves on, and the run fails saying so rather than
+// spending its frames and ending as if all went well.
+TEST(BotStall, AResultThatDoesNotMoveOnFailsTheRun) {
+    EditedContent content("lv0", [](nlohmann::json& scene) {
+        for (auto& o : scene["objects"])
+            if (o.value("template", "") == "BattleHud")
+                for (const char* view : {"ResultView", "ResultViewNew", "SuccessViewTask"})
+                    o["overrides"].push_back({{"path", std::string(view) + "/NextButton"},
+                                              {"component", "Image"},
+                                              {"fields", {{"raycastTarget", false}}}});
+    });
+    testing::internal::CaptureStderr();
+    BotRun run = playWithBot(std::nullopt, 1, BotStart{std::nullopt, content.dir()});
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.traced("result win 1"));
+    EXPECT_NE(said.find("bot: the result of lv0 has not moved on for 60 s"), std::string::npos) << said;
+    EXPECT_FALSE(run.traced("scene Hall"));
 }
 
 TEST(BotStall, ASceneThatDoesNotLoadFailsTheRun) {

@@ -90,6 +90,25 @@ TEST_F(ShippedUnits, ASoldiersAlertZonesFlankItWithoutShieldingItsBodyOrHead) {
     EXPECT_EQ(npc->underAttackTimes, 10);
 }
 
+// A soldier's alert zones go with it when it dies: left standing, they would catch every shot at a soldier
+// behind the body, and a wave could never be finished.
+TEST_F(ShippedUnits, ADeadSoldiersAlertZonesNoLongerCatchShotsAtTheOneBehindIt) {
+    fp::GameObject& front = spawn("Soldier");
+    fp::GameObject& behind = spawn("Soldier", fp::Vec3(-2.8f, 0, 120));
+    fp::PhysicsWorld& physics = fp::PhysicsWorld::current();
+    const fp::Vec3 from(0, 1, 0);
+    const fp::Vec3 toBehind = fp::Vec3(-2.8f, 0.9f, 120) - from;
+    fp::RaycastHit hit;
+    ASSERT_TRUE(physics.raycast(from, toBehind, 200, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Left");
+    NpcCtr* npc = front.getComponent<NpcCtr>();
+    npc->underAttackReal(npc->NumberofInjuries, 1);
+    ASSERT_FALSE(npc->isalive);
+    frame();
+    ASSERT_TRUE(physics.raycast(from, toBehind, 200, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), &behind);
+}
+
 TEST_F(ShippedUnits, ASoldierFiresTracersThatReachThePost) {
     fp::GameObject& o = spawn("Soldier");
     o.getComponent<NpcCtr>()->doStrikeBack(true);
