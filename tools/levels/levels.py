@@ -18,6 +18,11 @@ from prefabs import group, line, prop, runner, scenery, unit, scene, write  # no
 POST = [0, 8, 0]
 # A soldier that survives the first rifle shot (50 at base upgrades), so that it runs.
 RUNNER = {"NumberofInjuries": 100}
+# The first chapter's armed vehicles: their long pause between short bursts leaves the player time to clear the
+# soldiers before the guns wear the post down.
+FIRST_VEHICLE = {"NumberofInjuries": 800, "fireRateIndex": 2}
+# The depot's vehicles: lighter guns than a lone vehicle's, as four of them fire together.
+DEPOT_VEHICLE = {"NumberofInjuries": 200, "mDamageNum": 22}
 
 
 def flyer(template, course, points, wave=1, speed=7):
@@ -29,8 +34,7 @@ LEVELS = [
     # Level 4: the first chapter's final, one wave of 6 kills; two armed vehicles among the soldiers.
     {"name": "lv1-3", "assist": True, "level": 4, "limits": (-25, 25, -5, 25), "target": "KILL 6 ENEMIES",
      "units": line("Soldier", 4, [-10, 34], [10, 40])
-     + [unit("ArmedVehicle", [-8, 58], fields={"NumberofInjuries": 800}),
-        unit("ArmedVehicle", [9, 62], fields={"NumberofInjuries": 800})]
+     + [unit("ArmedVehicle", [-8, 58], fields=FIRST_VEHICLE), unit("ArmedVehicle", [9, 62], fields=FIRST_VEHICLE)]
      + line("Soldier", 2, [-4, 50], [5, 52]),
      "scenery": [scenery("Ground", [0, 40]), scenery("Ground", [0, 80]), scenery("WatchTower", [0, -0.6]),
                  scenery("Sandbags", [-12, 28], 5), scenery("Sandbags", [13, 30], -8), scenery("Rock", [-18, 46], 30),
@@ -112,9 +116,10 @@ LEVELS = [
     # Level 11: the launcher: an armed vehicle, then a warship.
     {"name": "lv4-1", "assist": True, "level": 11, "nested": True, "limits": (-25, 25, -5, 25),
      "target": "DESTROY THE VEHICLE, THEN THE WARSHIP", "guide": ["RELEASE TO LAUNCH: THE BLAST DOES THE DAMAGE"],
-     "units": [unit("ArmedVehicle", [-4, 50], fields={"NumberofInjuries": 200}),
+     # The chapter's opening: both guns pause longer between shorter bursts while the player learns the launcher.
+     "units": [unit("ArmedVehicle", [-4, 50], fields={"NumberofInjuries": 200, "fireRateIndex": 1}),
                unit("Soldier", [6, 44], fields={"isTaskTarget": False}),
-               unit("Warship", [8, 0, 110], wave=2, fields={"NumberofInjuries": 300})],
+               unit("Warship", [8, 0, 110], wave=2, fields={"NumberofInjuries": 300, "fireRateIndex": 1})],
      "travels": [[POST, [0, 10, 10], [0, 12, 20]]],
      "config": {"DefaultNumBullets": 7, "missileFireTime": 1.5},
      "scenery": [scenery("Ground", [0, 40]), scenery("WatchTower", [0, -0.6]), scenery("Bunker", [-22, 60])]},
@@ -129,7 +134,7 @@ LEVELS = [
                flyer("FighterPlane", "course3", [[-22, 26, 116], [22, 26, 112], [16, 28, 140], [-16, 28, 144]],
                      wave=2),
                # A gun on the ground keeps the post under fire while it tracks the last aircraft.
-               unit("ArmedVehicle", [10, 0, 86], wave=2, fields={"isTaskTarget": False})],
+               unit("ArmedVehicle", [10, 0, 86], wave=2, fields={"isTaskTarget": False, "mDamageNum": 25})],
      "travels": [[POST, [0, 10, 10], [0, 12, 20]]],
      "config": {"DefaultNumBullets": 4, "missileFireTime": 1.5},
      "scenery": [scenery("Ground", [0, 60]), scenery("Hut", [20, 70], -10)]},
@@ -138,10 +143,10 @@ LEVELS = [
     # them.
     {"name": "lv4-3", "assist": True, "level": 13, "nested": True, "limits": (-25, 25, -5, 25),
      "target": "BLOW UP THE DEPOT", "guide": ["A TANK'S BLAST SETS OFF ITS NEIGHBOURS"],
-     "units": [unit("ArmedVehicle", [-10, 46], fields={"NumberofInjuries": 200}),
-               unit("ArmedVehicle", [10, 52], fields={"NumberofInjuries": 200}),
-               unit("ArmedVehicle", [-6, 70], wave=2, fields={"NumberofInjuries": 200}),
-               unit("ArmedVehicle", [12, 76], wave=2, fields={"NumberofInjuries": 200})],
+     "units": [unit("ArmedVehicle", [-10, 46], fields=DEPOT_VEHICLE),
+               unit("ArmedVehicle", [10, 52], fields=DEPOT_VEHICLE),
+               unit("ArmedVehicle", [-6, 70], wave=2, fields=DEPOT_VEHICLE),
+               unit("ArmedVehicle", [12, 76], wave=2, fields=DEPOT_VEHICLE)],
      "props": [prop("FuelTank", [0, 56]), prop("FuelTank", [4, 60]), prop("Radar", [3, 73])],
      "travels": [[POST, [2, 10, 8], [4, 10, 14]]],
      "config": {"DefaultNumBullets": 7, "missileFireTime": 1.5},
