@@ -222,7 +222,8 @@ def misses(r):
 
 def health_goal(rows):
     """Health left on the designed levels at base upgrades, chapter by chapter, and where it does not fall
-    gently across a chapter or does not rise again when the next chapter starts, with the damage behind it."""
+    gently across a chapter or does not rise again when the next chapter starts, with the damage behind it;
+    each problem with the label of the level it is charged to."""
     base = {r["number"]: r for r in rows if r["kind"] == "designed" and r["upgrades"] == "base"}
     health = {n: r["health_left"] for n, r in base.items()}
 
@@ -236,17 +237,19 @@ def health_goal(rows):
                      ", ".join("%.2f" % v if v is not None else "?" for v in values)))
         for a, b in zip(chapter, chapter[1:]):
             if a in health and b in health and round(health[a] - health[b], 2) > GENTLE_DROP:
-                problems.append("%s leaves %.2f after %.2f on level %d, a drop of more than %g: the post takes %g "
-                                "damage there against %g" % (label(b), health[b], health[a], a, GENTLE_DROP,
-                                                              base[b]["damage"], base[a]["damage"]))
+                problems.append((label(b), "%s leaves %.2f after %.2f on level %d, a drop of more than %g: the post "
+                                 "takes %g damage there against %g" % (label(b), health[b], health[a], a, GENTLE_DROP,
+                                                                       base[b]["damage"], base[a]["damage"])))
         previous = CHAPTERS[i - 1][-1] if i > 0 else None
         if previous in health and chapter[0] in health and round(health[chapter[0]] - health[previous], 2) < 0:
-            problems.append("%s opens a chapter with %.2f, less than level %d's %.2f: the post takes %g damage there "
-                            "against %g" % (label(chapter[0]), health[chapter[0]], previous, health[previous],
-                                            base[chapter[0]]["damage"], base[previous]["damage"]))
+            problems.append((label(chapter[0]), "%s opens a chapter with %.2f, less than level %d's %.2f: the post "
+                             "takes %g damage there against %g" % (label(chapter[0]), health[chapter[0]], previous,
+                                                                   health[previous], base[chapter[0]]["damage"],
+                                                                   base[previous]["damage"])))
         if all(n in health for n in chapter) and max(health[n] for n in chapter) - min(health[n] for n in chapter) < 0.02:
-            problems.append("chapter %d does not get harder: %.2f left on every level, the post takes %s damage" % (
-                i + 1, health[chapter[0]], ", ".join("%g" % base[n]["damage"] for n in chapter)))
+            problems.append(("chapter %d" % (i + 1), "chapter %d does not get harder: %.2f left on every level, the "
+                             "post takes %s damage" % (i + 1, health[chapter[0]],
+                                                       ", ".join("%g" % base[n]["damage"] for n in chapter))))
     return lines, problems
 
 
@@ -290,7 +293,7 @@ def markdown(rows, stops, seeds, frames, path):
                  "a level) and rises a little when the next chapter starts: %s" % (
                      GENTLE_DROP, "met" if not hproblems else "missed"))
     goals += ["  - " + l for l in hlines]
-    goals += ["  - " + p for p in hproblems]
+    goals += ["  - " + text for _, text in hproblems]
     short = [r for r in rows if r["win_rate"] > 0 and r["shortest_win"] < SHORTEST]
     long_ = [r for r in rows if r["longest"] > LONGEST]
     goals.append("- no level won in under %g s or lasting over %g s: %s" % (SHORTEST, LONGEST, "met" if not short and not long_ else
@@ -303,8 +306,10 @@ def markdown(rows, stops, seeds, frames, path):
             FRAME_GOAL_MS, "met" if worst and worst[1] / 1000 < FRAME_GOAL_MS else "missed",
             ", ".join("%s %.3f ms (%d units)" % (label, us / 1000, units) for label, us, units in frames)))
     missed = [(r, misses(r)) for r in rows if misses(r)]
-    goals.append("- levels missing a goal: " + ("; ".join("%s (%s): %s" % (r["what"], r["upgrades"], ", ".join(m))
-                                                           for r, m in missed) or "none"))
+    # Every miss above, the per-level ones and the chapter-wide health ones, so that "none" means all goals met.
+    summary = ["%s (%s): %s" % (r["what"], r["upgrades"], ", ".join(m)) for r, m in missed]
+    summary += ["%s (base): health left does not fall gently" % who for who, _ in hproblems]
+    goals.append("- levels missing a goal: " + ("; ".join(summary) or "none"))
     if stops:
         goals.append("- the bot stopped %d time(s):" % len(stops))
         goals += ["  - %s %s, seed %d: %s" % (key[0], key[1], seed, why) for key, mode, seed, why in stops]
