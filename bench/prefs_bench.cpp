@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -43,12 +44,17 @@ void benchWrites(benchmark::State& state, Write write) {
     if (!store) return state.SkipWithError("cannot open a store");
     // The slowest single set too: a frame feels the worst write, not the mean.
     double slowest = 0;
+    int64_t overGoal = 0;
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         write(*store);
-        slowest = std::max(slowest, std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count());
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+        slowest = std::max(slowest, us);
+        overGoal += us > 50 ? 1 : 0;
     }
     state.counters["max_us"] = slowest;
+    // How often a set took longer than the goal, and so might be felt in a frame.
+    state.counters["over_50us"] = static_cast<double>(overGoal);
     if (!store->lastError().empty()) state.SkipWithError(store->lastError().c_str());
 }
 
@@ -66,6 +72,38 @@ void BM_PrefsSetString(benchmark::State& state) {
     });
 }
 BENCHMARK(BM_PrefsSetString)->Unit(benchmark::kMicrosecond);
+
+// What a level's end does: a handful of keys at once, then play goes on for a while. Between bursts the store's
+// thread syncs and folds the log in, so a burst meets that work as the game's writes do.
+void BM_PrefsLevelEndBurst(benchmark::State& state) {
+    ScratchStore scratch;
+    fp::SqlitePrefStore* store = scratch.get();
+    if (!store) return state.SkipWithError("cannot open a store");
+    static constexpr const char* kKeys[] = {"CurLevel", "MoneyNumTotal", "Lv_ArmsAndPlane1", "CurLockArms",
+                                            "TodayTimes", "RaceStartLv", "MissilePopUpTimes", "mDayIndex"};
+    int32_t value = 0;
+    double slowest = 0;
+    int64_t overGoal = 0;
+    for (auto _ : state) {
+        for (const char* key : kKeys) {
+            auto begin = std::chrono::steady_clock::now();
+            store->setInt(key, ++value);
+            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+            slowest = std::max(slowest, us);
+            overGoal += us > 50 ? 1 : 0;
+        }
+        state.PauseTiming();
+        std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
+        state.ResumeTiming();
+    }
+    state.counters["max_us"] = slowest;
+    state.counters["over_50us"] = static_cast<double>(overGoal);
+    state.counters["sets"] = static_cast<double>(state.iterations() * std::size(kKeys));
+    if (!store->lastError().empty()) state.SkipWithError(store->lastError().c_str());
+}
+// Bursts 0.1 s apart (the sync meets some of them), and 1.1 s apart (it runs between every two).
+BENCHMARK(BM_PrefsLevelEndBurst)->Arg(100)->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsLevelEndBurst)->Arg(1100)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 // For scale: a read, which needs no sync.
 void BM_PrefsGetInt(benchmark::State& state) {

@@ -498,13 +498,20 @@ bool SqlitePrefStore::attach(sqlite3* db) {
         return true;
     }
     syncer_ = std::make_unique<Syncer>(file_, side.release());
+    // This connection never folds the log in (the syncer does, syncing as it goes), and its commits are not
+    // synced either way; what "normal" would still add here is a sync of the log's header each time the log
+    // starts over after a fold, a disk wait of up to tens of milliseconds inside a set. The syncer's
+    // once-a-second sync and sync() make the log durable instead.
+    sqlite3_exec(db_, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     return true;
 }
 
 void SqlitePrefStore::detach() {
     syncer_.reset();
     statements_.reset();
-    // The last connection to close folds the log into the file.
+    // The last connection to close folds the log into the file and deletes the log: the file must be synced
+    // before that.
+    if (db_ && !readOnly_) sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     if (db_) sqlite3_close_v2(std::exchange(db_, nullptr));
 }
 
