@@ -79,11 +79,15 @@ TEST_P(SceneSetupTest, TheBattleSetsUpWithoutAProblem) {
 // the daily missions each have some.
 TEST_P(SceneSetupTest, HostagesStandNearTheEnemy) {
     const SceneCase c = GetParam();
-    if (c.daily == 0 && c.level < 5) GTEST_SKIP() << "the first chapter has no hostages";
     loadCase();
     std::vector<const NpcCtr*> hostages, enemies;
     for (const NpcCtr* unit : post().NpcParentNode->getComponentsInChildren<NpcCtr>(false))
         (unit->curNpcType == NpcCtr::kHostage ? hostages : enemies).push_back(unit);
+    // The first chapter teaches the guns; hostages come with the second.
+    if (c.daily == 0 && c.level < 5) {
+        EXPECT_TRUE(hostages.empty());
+        return;
+    }
     if (c.daily > 0 || c.level > 13) {
         EXPECT_FALSE(hostages.empty());
     }
