@@ -219,7 +219,7 @@ TEST(CatalogueChecks, NamesWithoutEntriesAreErrorsThatSayWhatToAdd) {
     std::string text;
     for (auto& m : messages) text += m + "\n";
     for (const char* fragment :
-         {"assets/meshes.json at /assets/1: part 0: unknown shape 'torus'",
+         {"assets/meshes.json at /assets/1: primitive 0: unknown shape 'torus'",
           "templates/Crate.json: object 'Crate/Lid' draws the mesh 'lid', which no catalogue has: add {\"kind\": \"Mesh\", \"name\": \"lid\"",
           "scenes/Yard.json: object 'Car' draws the mesh 'car'", "assets/sounds.json at /1: the audio clip 'hiss' has no sound",
           "sprite 'badge': unknown shape 'blob'", "sprite 'photo': the picture file 'Image/none.png' does not exist",

@@ -32,8 +32,8 @@ std::string checkMesh(const MeshModel& m) {
     for (size_t i = 0; i < m.parts.size(); ++i) {
         const MeshPart& p = m.parts[i];
         if (!contains(kMeshShapes, p.shape))
-            return "part " + std::to_string(i) + ": unknown shape '" + p.shape + "' (expected " + joinNames(kMeshShapes) + ")";
-        if (p.size.x < 0 || p.size.y < 0 || p.size.z < 0) return "part " + std::to_string(i) + ": \"size\" must not be negative";
+            return "primitive " + std::to_string(i) + ": unknown shape '" + p.shape + "' (expected " + joinNames(kMeshShapes) + ")";
+        if (p.size.x < 0 || p.size.y < 0 || p.size.z < 0) return "primitive " + std::to_string(i) + ": \"size\" must not be negative";
     }
     return "";
 }
