@@ -71,10 +71,7 @@ protected:
     }
 
     Trace play(int results, bool tournament, const std::string& now, int* exitCode) {
-        AppOptions o;
-        o.headless = true;
-        o.trace = true;
-        o.dataDir = data_.path();
+        AppOptions o = firepost::testing::headlessRun(data_.path());
         o.contentDir = content_.path();
         o.autoplay = results;
         o.botTournament = tournament;

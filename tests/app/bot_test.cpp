@@ -49,10 +49,7 @@ struct BotStart {
 // The bot plays `results` level results in a fresh (or level-set) data folder, two minutes of game time at most.
 BotRun playWithBot(std::optional<int32_t> level, int results = 1, const BotStart& start = {}) {
     fp::test::TempDir dir;
-    AppOptions o;
-    o.headless = true;
-    o.trace = true;
-    o.dataDir = dir.path();
+    AppOptions o = firepost::testing::headlessRun(dir.path());
     o.analyticsLog = dir / "analytics.jsonl";
     o.autoplay = results;
     o.level = level;
@@ -146,10 +143,7 @@ class BotWinsDailyMission : public testing::TestWithParam<int32_t> {};
 
 TEST_P(BotWinsDailyMission, ACrowdedFieldUntilTheClockRunsOut) {
     fp::test::TempDir dir;
-    AppOptions o;
-    o.headless = true;
-    o.trace = true;
-    o.dataDir = dir.path();
+    AppOptions o = firepost::testing::headlessRun(dir.path());
     o.autoplay = 1;
     o.level = 2;
     o.daily = GetParam();
@@ -173,10 +167,7 @@ INSTANTIATE_TEST_SUITE_P(Daily, BotWinsDailyMission, testing::Range(1, 8));
 // levels into the loop levels, through their weapon choice, with what it carried.
 TEST(BotCampaign, CarriesMoneyAndUpgradesThroughEveryDesignedLevelIntoTheLoop) {
     fp::test::TempDir dir;
-    AppOptions o;
-    o.headless = true;
-    o.dataDir = dir.path();
-    o.trace = true;
+    AppOptions o = firepost::testing::headlessRun(dir.path());
     o.autoplay = 15;
     o.botUpgrade = true;
     o.frames = 60 * 60 * 20;

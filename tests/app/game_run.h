@@ -1,6 +1,7 @@
 // One run of the game executable in-process, headless, with its --trace lines collected.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,15 @@ struct GameRun {
     std::string error;
     int exitCode = -1;
 };
+
+/// The options of a headless run that keeps its data in `dataDir` and collects its trace lines.
+inline AppOptions headlessRun(const std::filesystem::path& dataDir) {
+    AppOptions o;
+    o.headless = true;
+    o.trace = true;
+    o.dataDir = dataDir;
+    return o;
+}
 
 /// Creates the game with `o` (its trace lines go to the run) and runs it to its end.
 inline GameRun runGame(const AppOptions& o) {

@@ -9,6 +9,7 @@
 #include "battle/shipped_content.h"
 #include "enemies/npc_ctr.h"
 #include "game_app.h"
+#include "game_run.h"
 #include "level_bot.h"
 #include "platform/core/world.h"
 #include "state/game_data.h"
@@ -21,10 +22,7 @@ namespace {
 // offers a revive), and, its one result played, stops in the hall without looking for anything more to play.
 TEST(LevelBot, PressesOnAfterADefeatThenStopsAtItsCount) {
     fp::test::TempDir dir;
-    AppOptions o;
-    o.headless = true;
-    o.trace = true;
-    o.dataDir = dir.path();
+    AppOptions o = firepost::testing::headlessRun(dir.path());
     o.autoplay = 1;
     auto created = GameApp::create(o);
     ASSERT_TRUE(created.app) << created.error;

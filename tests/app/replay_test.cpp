@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game_app.h"
+#include "game_run.h"
 #include "input_recorder.h"
 #include "platform/input/input.h"
 #include "platform/input/input_script.h"
@@ -26,10 +27,7 @@ struct GameRun {
 // One headless run in a fresh data folder on a fixed day; `tweak` sets the flags under test.
 GameRun play(const std::function<void(AppOptions&, const fp::test::TempDir&)>& tweak) {
     fp::test::TempDir dir;
-    AppOptions o;
-    o.headless = true;
-    o.trace = true;
-    o.dataDir = dir / "data";
+    AppOptions o = firepost::testing::headlessRun(dir / "data");
     o.now = "2026-12-23T10:00:00";
     o.frames = 60 * 120;
     tweak(o, dir);

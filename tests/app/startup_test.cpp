@@ -20,10 +20,7 @@ using firepost::testing::GameRun;
 
 // One process start with the given data folder: runs `frames` frames and collects the trace.
 GameRun startGame(const fp::test::TempDir& dir, int frames, std::function<void(AppOptions&)> tweak = {}) {
-    AppOptions o;
-    o.headless = true;
-    o.trace = true;
-    o.dataDir = dir.path();
+    AppOptions o = firepost::testing::headlessRun(dir.path());
     o.frames = frames;
     if (tweak) tweak(o);
     return firepost::testing::runGame(o);
@@ -78,10 +75,7 @@ TEST(Startup, EveryStartRaisesTheSessionNumber) {
 // state earlier, yet it still sees every change.
 TEST(Startup, TheTraceLeavesTheStartUpOrderAlone) {
     fp::test::TempDir dir;
-    AppOptions o;
-    o.headless = true;
-    o.trace = true;
-    o.dataDir = dir.path();
+    AppOptions o = firepost::testing::headlessRun(dir.path());
     auto created = GameApp::create(o);
     ASSERT_TRUE(created.app) << created.error;
     EXPECT_FALSE(firepost::GameData::exists());

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game_app.h"
+#include "app/game_run.h"
 #include "platform/store/prefs_sqlite.h"
 #include "state/game_data.h"
 #include "support/temp_dir.h"
@@ -30,10 +31,7 @@ HallRun play(int results, bool upgrade, std::optional<int32_t> level = std::null
         EXPECT_TRUE(opened.ok()) << opened.message;
         if (opened.ok()) opened.store->setInt("CurLevel", *level);
     }
-    AppOptions o;
-    o.headless = true;
-    o.trace = true;
-    o.dataDir = dir.path();
+    AppOptions o = firepost::testing::headlessRun(dir.path());
     o.autoplay = results;
     o.botUpgrade = upgrade;
     o.frames = 60 * 300;
