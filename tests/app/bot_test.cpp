@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,7 @@
 #include "scenes/scene_controller.h"
 #include "state/default_data.h"
 #include "state/employee_state.h"
+#include "support/fixture_content.h"
 #include "support/temp_dir.h"
 
 namespace {
@@ -225,13 +227,7 @@ TEST(BotCampaign, CarriesMoneyAndUpgradesThroughEveryDesignedLevelIntoTheLoop) {
 // The shipped content with the test fixtures' scenes beside it.
 class FixtureContent {
 public:
-    FixtureContent() {
-        namespace fs = std::filesystem;
-        const fs::path source(FIREPOST_SOURCE_DIR);
-        const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-        fs::copy(source / "content", dir_.path(), options);
-        fs::copy(source / "tests" / "fixtures" / "content", dir_.path(), options);
-    }
+    FixtureContent() { fp::test::copyContentWithFixtures(dir_.path()); }
     const std::filesystem::path& path() const { return dir_.path(); }
 
 private:
@@ -309,75 +305,87 @@ private:
     fp::test::TempDir dir_;
 };
 
-// A level the bot cannot finish: after a long stretch without a kill it stops, names what stands in the way,
-// and the run fails.
-TEST(BotStall, NamesTheTargetsItCannotReachAndFails) {
-    EditedContent content("lv0", [](nlohmann::json& scene) {
-        for (auto& o : scene["objects"])
-            if (o.value("name", "") == "npcNode") {
-                o["children"][1]["position"] = nlohmann::json::array({60, 0, 40});
-                o["children"][2]["position"] = nlohmann::json::array({-60, 0, 31});
-            }
-    });
+// A run the bot cannot finish fails (exit 1) and says why, rather than spending its frames and ending as if all
+// went well. Each case edits one scene of a copy of the shipped content.
+struct StallCase {
+    const char* name;
+    std::string scene;
+    std::function<void(nlohmann::json&)> edit;
+    std::optional<int32_t> level;
+    std::string said;                     // must stand in what the run wrote to stderr
+    std::vector<std::string> traced;      // trace lines the run must have written
+    std::vector<std::string> notTraced;   // and lines it must not have
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) { *os << c.name; }
+
+class BotStall : public testing::TestWithParam<StallCase> {};
+
+TEST_P(BotStall, FailsTheRunNamingTheCause) {
+    const StallCase& c = GetParam();
+    EditedContent content(c.scene, c.edit);
     testing::internal::CaptureStderr();
-    BotRun run = playWithBot(std::nullopt, 1, BotStart{std::nullopt, content.dir()});
+    BotRun run = playWithBot(c.level, 1, BotStart{std::nullopt, content.dir()});
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(said.find("bot: lv0: no kill for 45 s; wave 1: 1 of 2 killed; Soldier (2) outside the aim limits, "
-                        "Soldier (3) outside the aim limits"),
-              std::string::npos)
-        << said;
-    EXPECT_FALSE(run.traced("result win 1"));
+    EXPECT_NE(said.find(c.said), std::string::npos) << said;
+    for (const std::string& line : c.traced) EXPECT_TRUE(run.traced(line)) << line;
+    for (const std::string& line : c.notTraced) EXPECT_FALSE(run.traced(line)) << line;
 }
 
-// A trigger volume in front of two soldiers takes every bullet, though the camera sees them: the bot kills the one
-// it can reach, then stops naming what the shots meet.
-TEST(BotStall, NamesWhatTakesTheShotsInFrontOfATarget) {
-    EditedContent content("lv0", [](nlohmann::json& scene) {
-        scene["objects"].push_back({{"name", "Screen"},
-                                    {"position", {6, 4, 24}},
-                                    {"components",
-                                     {{{"type", "BoxCollider"},
-                                       {"fields", {{"isTrigger", true}, {"size", {14, 12, 0.5}}}}}}}});
-    });
-    testing::internal::CaptureStderr();
-    BotRun run = playWithBot(std::nullopt, 1, BotStart{std::nullopt, content.dir()});
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(said.find("bot: lv0: no kill for 45 s; wave 1: 1 of 2 killed; Soldier (2) in sight, but the shots meet "
-                        "Screen first, Soldier (3) in sight, but the shots meet Screen first"),
-              std::string::npos)
-        << said;
-}
-
-// A win whose next buttons take no touch: the result never moves on, and the run fails saying so rather than
-// spending its frames and ending as if all went well.
-TEST(BotStall, AResultThatDoesNotMoveOnFailsTheRun) {
-    EditedContent content("lv0", [](nlohmann::json& scene) {
-        for (auto& o : scene["objects"])
-            if (o.value("template", "") == "BattleHud")
-                for (const char* view : {"ResultView", "ResultViewNew", "SuccessViewTask"})
-                    o["overrides"].push_back({{"path", std::string(view) + "/NextButton"},
-                                              {"component", "Image"},
-                                              {"fields", {{"raycastTarget", false}}}});
-    });
-    testing::internal::CaptureStderr();
-    BotRun run = playWithBot(std::nullopt, 1, BotStart{std::nullopt, content.dir()});
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_TRUE(run.traced("result win 1"));
-    EXPECT_NE(said.find("bot: the result of lv0 has not moved on for 60 s"), std::string::npos) << said;
-    EXPECT_FALSE(run.traced("scene Hall"));
-}
-
-TEST(BotStall, ASceneThatDoesNotLoadFailsTheRun) {
-    EditedContent content("lv1-1", [](nlohmann::json& scene) { scene["objects"][0]["tag"] = 7; });
-    testing::internal::CaptureStderr();
-    BotRun run = playWithBot(2, 1, BotStart{std::nullopt, content.dir()});
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(run.exitCode, 1);
-    EXPECT_NE(said.find("bot: a scene did not load: Content: scenes/lv1-1.json at /objects/0/tag"), std::string::npos) << said;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BotStall,
+    testing::Values(
+        // After a long stretch without a kill the bot names what stands in the way.
+        StallCase{"TargetsOutsideTheAimLimits", "lv0",
+                  [](nlohmann::json& scene) {
+                      for (auto& o : scene["objects"])
+                          if (o.value("name", "") == "npcNode") {
+                              o["children"][1]["position"] = nlohmann::json::array({60, 0, 40});
+                              o["children"][2]["position"] = nlohmann::json::array({-60, 0, 31});
+                          }
+                  },
+                  std::nullopt,
+                  "bot: lv0: no kill for 45 s; wave 1: 1 of 2 killed; Soldier (2) outside the aim limits, "
+                  "Soldier (3) outside the aim limits",
+                  {},
+                  {"result win 1"}},
+        // A trigger volume in front of two soldiers takes every bullet, though the camera sees them: the bot kills
+        // the one it can reach, then names what the shots meet.
+        StallCase{"ShotsMeetSomethingInFront", "lv0",
+                  [](nlohmann::json& scene) {
+                      scene["objects"].push_back({{"name", "Screen"},
+                                                  {"position", {6, 4, 24}},
+                                                  {"components",
+                                                   {{{"type", "BoxCollider"},
+                                                     {"fields", {{"isTrigger", true}, {"size", {14, 12, 0.5}}}}}}}});
+                  },
+                  std::nullopt,
+                  "bot: lv0: no kill for 45 s; wave 1: 1 of 2 killed; Soldier (2) in sight, but the shots meet "
+                  "Screen first, Soldier (3) in sight, but the shots meet Screen first",
+                  {},
+                  {}},
+        // A win whose next buttons take no touch: the result never moves on.
+        StallCase{"AResultThatDoesNotMoveOn", "lv0",
+                  [](nlohmann::json& scene) {
+                      for (auto& o : scene["objects"])
+                          if (o.value("template", "") == "BattleHud")
+                              for (const char* view : {"ResultView", "ResultViewNew", "SuccessViewTask"})
+                                  o["overrides"].push_back({{"path", std::string(view) + "/NextButton"},
+                                                            {"component", "Image"},
+                                                            {"fields", {{"raycastTarget", false}}}});
+                  },
+                  std::nullopt,
+                  "bot: the result of lv0 has not moved on for 60 s",
+                  {"result win 1"},
+                  {"scene Hall"}},
+        StallCase{"ASceneThatDoesNotLoad", "lv1-1",
+                  [](nlohmann::json& scene) { scene["objects"][0]["tag"] = 7; },
+                  2,
+                  "bot: a scene did not load: Content: scenes/lv1-1.json at /objects/0/tag",
+                  {},
+                  {}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // The first level played by a script of timed pointer events, as a player's recorded touches would be: the
 // script is what the bot did in the same deterministic run, replayed through --script with no bot at all.

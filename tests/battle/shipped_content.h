@@ -22,6 +22,7 @@
 #include "platform/core/world.h"
 #include "scenes/game_components.h"
 #include "state/game_data.h"
+#include "support/fixture_content.h"
 #include "support/temp_content.h"
 
 namespace firepost::testing {
@@ -47,11 +48,7 @@ inline std::vector<std::string> postScenes() {
 class ShippedContent : public ::testing::Test {
 protected:
     ShippedContent() {
-        namespace fs = std::filesystem;
-        const fs::path source(FIREPOST_SOURCE_DIR);
-        const auto options = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-        fs::copy(source / "content", files.dir(), options);
-        fs::copy(source / "tests" / "fixtures" / "content", files.dir(), options);
+        fp::test::copyContentWithFixtures(files.dir());
         registerGameComponents();
         startRuntime();
     }
