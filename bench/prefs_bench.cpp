@@ -36,26 +36,36 @@ private:
     std::unique_ptr<fp::SqlitePrefStore> store_;
 };
 
+// The slowest single set and how many took longer than the goal (50 us): a frame feels the worst write, not
+// the mean.
+struct SetTimes {
+    double slowest = 0;
+    int64_t overGoal = 0;
+
+    template <class Set>
+    void time(Set set) {
+        auto begin = std::chrono::steady_clock::now();
+        set();
+        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+        slowest = std::max(slowest, us);
+        overGoal += us > 50 ? 1 : 0;
+    }
+    void report(benchmark::State& state, const fp::SqlitePrefStore& store) const {
+        state.counters["max_us"] = slowest;
+        state.counters["over_50us"] = static_cast<double>(overGoal);
+        if (!store.lastError().empty()) state.SkipWithError(store.lastError().c_str());
+    }
+};
+
 // Runs `write` on a fresh store once per iteration.
 template <class Write>
 void benchWrites(benchmark::State& state, Write write) {
     ScratchStore scratch;
     fp::SqlitePrefStore* store = scratch.get();
     if (!store) return state.SkipWithError("cannot open a store");
-    // The slowest single set too: a frame feels the worst write, not the mean.
-    double slowest = 0;
-    int64_t overGoal = 0;
-    for (auto _ : state) {
-        auto begin = std::chrono::steady_clock::now();
-        write(*store);
-        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
-        slowest = std::max(slowest, us);
-        overGoal += us > 50 ? 1 : 0;
-    }
-    state.counters["max_us"] = slowest;
-    // How often a set took longer than the goal, and so might be felt in a frame.
-    state.counters["over_50us"] = static_cast<double>(overGoal);
-    if (!store->lastError().empty()) state.SkipWithError(store->lastError().c_str());
+    SetTimes times;
+    for (auto _ : state) times.time([&] { write(*store); });
+    times.report(state, *store);
 }
 
 void BM_PrefsSetInt(benchmark::State& state) {
@@ -82,24 +92,15 @@ void BM_PrefsLevelEndBurst(benchmark::State& state) {
     static constexpr const char* kKeys[] = {"CurLevel", "MoneyNumTotal", "Lv_ArmsAndPlane1", "CurLockArms",
                                             "TodayTimes", "RaceStartLv", "MissilePopUpTimes", "mDayIndex"};
     int32_t value = 0;
-    double slowest = 0;
-    int64_t overGoal = 0;
+    SetTimes times;
     for (auto _ : state) {
-        for (const char* key : kKeys) {
-            auto begin = std::chrono::steady_clock::now();
-            store->setInt(key, ++value);
-            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
-            slowest = std::max(slowest, us);
-            overGoal += us > 50 ? 1 : 0;
-        }
+        for (const char* key : kKeys) times.time([&] { store->setInt(key, ++value); });
         state.PauseTiming();
         std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
         state.ResumeTiming();
     }
-    state.counters["max_us"] = slowest;
-    state.counters["over_50us"] = static_cast<double>(overGoal);
     state.counters["sets"] = static_cast<double>(state.iterations() * std::size(kKeys));
-    if (!store->lastError().empty()) state.SkipWithError(store->lastError().c_str());
+    times.report(state, *store);
 }
 // Bursts 0.1 s apart (the sync meets some of them), and 1.1 s apart (it runs between every two).
 BENCHMARK(BM_PrefsLevelEndBurst)->Arg(100)->Iterations(200)->Unit(benchmark::kMicrosecond);
