@@ -1,7 +1,9 @@
 // One preference write on a store in a temporary folder: the main-thread cost the game pays each time a stored
-// value changes (a commit appended to the write-ahead log; the sync to disk happens on the store's own thread).
+// value changes (the commit handed to the store's own thread, which writes the log and syncs it).
 // The goal is at most 50 us of wall time per set, also while the background sync runs, and 100 us per
-// transaction of one player action.
+// transaction of one player action. The store hands every commit to its own thread, so the worst set and the
+// worst level-end burst stay under 200 us (max_us) even while another program loads the disk:
+// bench/prefs_under_load.sh runs these cases under a `dd conv=fsync` loop.
 #include <stdlib.h>
 
 #include <algorithm>

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -37,7 +38,7 @@ constexpr int kFinalBusyTimeoutMs = 2000;
 // Between two tries of writes that failed.
 constexpr std::chrono::milliseconds kRetryInterval{250};
 // How old a write may be before the background thread makes it durable.
-[[maybe_unused]] constexpr std::chrono::milliseconds kSyncInterval{1000};  // not in the browser build
+constexpr std::chrono::milliseconds kSyncInterval{1000};
 
 const char* sidecarSuffixes[] = {"-wal", "-shm"};
 
@@ -326,67 +327,6 @@ struct SqlitePrefStore::Statements {
     }
 };
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-// The browser build has no threads: sync() alone makes the log durable and folds it in (the page calls it when
-// it is hidden or closed, and saves the browser's file system after it).
-class SqlitePrefStore::Syncer {
-public:
-    Syncer(const std::filesystem::path&, sqlite3* db) : db_(db) {}
-    ~Syncer() { sqlite3_close_v2(db_); }
-    void written() {}
-    void synced() {}
-
-private:
-    sqlite3* db_;
-};
-#else
-// Makes the log durable and folds it into the file, off the main thread, once a second while there are new
-// writes. It shares nothing with the main thread but two counters; SQLite keeps the two connections apart.
-class SqlitePrefStore::Syncer {
-public:
-    Syncer(std::filesystem::path file, sqlite3* db) : file_(std::move(file)), db_(db), thread_([this] { run(); }) {}
-    ~Syncer() {
-        {
-            std::lock_guard<std::mutex> hold(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-        sqlite3_close_v2(db_);
-    }
-    // A write was committed; the thread makes it durable within a second.
-    void written() { written_.fetch_add(1, std::memory_order_release); }
-    // Everything committed so far is durable (sync() did it on the main thread).
-    void synced() { durable_.store(written_.load(std::memory_order_acquire), std::memory_order_release); }
-
-private:
-    void run() {
-        std::unique_lock<std::mutex> hold(mutex_);
-        while (!stop_) {
-            wake_.wait_for(hold, kSyncInterval, [this] { return stop_; });
-            if (stop_) break;
-            uint64_t seen = written_.load(std::memory_order_acquire);
-            if (seen == durable_.load(std::memory_order_acquire)) continue;
-            hold.unlock();
-            // A passive checkpoint never blocks the writer; it syncs the log before copying it into the file
-            // and the file after. The log is synced on its own first, for what a reader keeps from the copy.
-            if (syncLog(file_)) durable_.store(seen, std::memory_order_release);
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            hold.lock();
-        }
-    }
-
-    std::filesystem::path file_;
-    sqlite3* db_;
-    std::atomic<uint64_t> written_{0};
-    std::atomic<uint64_t> durable_{0};
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::thread thread_;
-};
-#endif
-
 namespace {
 
 // The value in column `col` of the current row; a kind the store never writes (a float, a blob, an integer
@@ -484,6 +424,304 @@ void removeNewSidecars(const std::filesystem::path& file, const bool (&existed)[
 
 }  // namespace
 
+// Writes the store's changes to the file on its own thread, so the main thread never waits for the disk. The
+// main thread hands over each commit (one player action, or one set) as a batch; the thread writes the batches
+// in order, each as one SQLite transaction, makes the log durable (fsync) and folds it into the file once a
+// second while there are new writes, and at once when asked (sync). Writes that fail are kept and retried
+// together, so an action is never stored in part. The thread never logs and never calls the notice handler:
+// what it has to say waits in an outbox that the main thread empties (update, sync, the destructor).
+class SqlitePrefStore::Writer {
+public:
+    using Batch = std::vector<std::pair<std::string, std::optional<PrefValue>>>;
+    struct News {
+        std::vector<std::pair<LogLevel, std::string>> logs;
+        std::vector<std::string> notices;
+        std::optional<std::string> lastError;  // set when a write failed since the last look; "" when it works again
+    };
+
+    Writer(std::filesystem::path file, sqlite3* db, std::unique_ptr<Statements> statements,
+           std::map<std::string, PrefValue, std::less<>> values)
+        : file_(std::move(file)), db_(db), statements_(std::move(statements)), values_(std::move(values)),
+          thread_([this] { run(); }) {}
+
+    ~Writer() { finish(); }
+
+    // Main thread: a last try of what is unsaved (waiting a little for another program), then the thread ends
+    // and the file is closed. What was lost is in the news.
+    void finish() {
+        if (!thread_.joinable()) return;
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+        closeFile();
+    }
+
+    // Main thread: queues one commit. Cheap: a move and a wake-up, never the disk.
+    void enqueue(Batch batch) {
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            queued_.push_back(std::move(batch));
+        }
+        wake_.notify_one();
+    }
+
+    // Main thread: waits until every queued batch was tried once, and (`durable`) the file synced. A busy file
+    // gets up to kFinalBusyTimeoutMs. Returns true when nothing is left unsaved.
+    bool flush(bool durable) {
+        std::unique_lock<std::mutex> hold(mutex_);
+        const uint64_t ticket = ++flushAsked_;
+        durableAsked_ = durableAsked_ || durable;
+        wake_.notify_one();
+        done_.wait(hold, [&] { return flushDone_ >= ticket; });
+        return unsaved_ == 0 && queued_.empty();
+    }
+
+    // Main thread: keys not in the file yet (queued or kept after a failed write).
+    size_t unsavedCount() const {
+        std::lock_guard<std::mutex> hold(mutex_);
+        size_t n = unsaved_;
+        for (const Batch& batch : queued_) n += batch.size();
+        return n;
+    }
+
+    // Main thread: what the thread has to say since the last look. Cheap when there is nothing.
+    bool takeNews(News& out) {
+        if (!hasNews_.load(std::memory_order_acquire)) return false;
+        std::lock_guard<std::mutex> hold(mutex_);
+        out = std::move(news_);
+        news_ = {};
+        hasNews_.store(false, std::memory_order_release);
+        return true;
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> hold(mutex_);
+        for (;;) {
+            const auto due = nextDue();
+            wake_.wait_until(hold, due, [&] { return stop_ || !queued_.empty() || flushAsked_ > flushDone_; });
+            std::deque<Batch> batches = std::move(queued_);
+            queued_.clear();
+            const uint64_t flushTicket = flushAsked_;
+            const bool durable = std::exchange(durableAsked_, false);
+            const bool stopping = stop_;
+            hold.unlock();
+
+            const bool asked = flushTicket > flushDone_ || stopping;
+            // Commits that queued up while the disk was slow go in one transaction: each stays whole, the later
+            // value wins, and the thread keeps up however fast the game sets. (The crash-point hook writes them
+            // one by one, so that a chosen commit number is the same in every run.) While writes fail, new
+            // batches join the kept ones and go with the next try.
+            for (Batch& batch : batches) {
+                take(batch);
+                if (!failing_ && crashPoint_.active()) write(false);
+            }
+            if (!failing_ && !crashPoint_.active() && !batches.empty()) write(false);
+            const auto now = std::chrono::steady_clock::now();
+            // Only a sync (pause, quit) or the end waits a little for another program to let go.
+            if (!unsavedKeys_.empty() && (asked || now >= nextRetry_)) write(durable || stopping);
+            if (dirty_ && (durable || stopping || now - lastSync_ >= kSyncInterval)) syncFile();
+
+            hold.lock();
+            unsaved_ = unsavedKeys_.size();
+            if (asked) {
+                flushDone_ = flushTicket;
+                done_.notify_all();
+            }
+            if (stopping && queued_.empty()) {
+                if (!unsavedKeys_.empty()) {
+                    news_.logs.emplace_back(LogLevel::Error, "prefs: " + std::to_string(unsavedKeys_.size()) +
+                                                                 " value(s) could not be saved to " + file_.string() +
+                                                                 " and are lost");
+                    hasNews_.store(true, std::memory_order_release);
+                }
+                return;
+            }
+        }
+    }
+
+    std::chrono::steady_clock::time_point nextDue() const {
+        if (!unsavedKeys_.empty()) return nextRetry_;
+        if (dirty_) return lastSync_ + kSyncInterval;
+        return std::chrono::steady_clock::now() + std::chrono::hours(24);
+    }
+
+    // The batch becomes the thread's view of the store and waits to be written.
+    void take(Batch& batch) {
+        for (auto& [key, value] : batch) {
+            if (value) values_.insert_or_assign(key, std::move(*value));
+            else if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
+            unsavedKeys_.insert(std::move(key));
+        }
+    }
+
+    // Writes every unsaved key in one transaction. `patient`: a busy file may take a while (sync, quit).
+    void write(bool patient) {
+        if (!db_ || hasMoved()) {
+            if (!recreate()) return;
+        }
+        if (patient) sqlite3_busy_timeout(db_, kFinalBusyTimeoutMs);
+        const int rc = writeKeys();
+        if (patient) sqlite3_busy_timeout(db_, 0);
+        if (rc != SQLITE_OK) {
+            failed(writeProblem(writeErrno_, rc).text);
+            return;
+        }
+        unsavedKeys_.clear();
+        dirty_ = true;
+        crashPoint_.committed();
+        if (failing_) {
+            failing_ = false;
+            say(LogLevel::Info, "prefs: " + file_.string() + " takes writes again; every value is saved");
+            tell("Your progress is saved again.", "");
+        }
+    }
+
+    int writeKeys() {
+        auto writeOne = [this](const std::string& key) {
+            auto it = values_.find(key);
+            sqlite3_stmt* stmt = it == values_.end() ? statements_->remove : statements_->put;
+            StatementScope scope{stmt};
+            bindText(stmt, 1, key);
+            if (it != values_.end()) bindValue(stmt, 2, it->second);
+            return sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
+        };
+        // Why the file refused, read before a rollback can overwrite it.
+        auto refused = [this](int rc) {
+            writeErrno_ = sqlite3_system_errno(db_);
+            return rc;
+        };
+        // One key commits by itself (the usual case); several go in one transaction, all or none.
+        if (unsavedKeys_.size() == 1) {
+            const int rc = writeOne(*unsavedKeys_.begin());
+            return rc == SQLITE_OK ? rc : refused(rc);
+        }
+        if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) return refused(rc);
+        int rc = SQLITE_OK;
+        for (const std::string& key : unsavedKeys_) {
+            if ((rc = writeOne(key)) != SQLITE_OK) break;
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            refused(rc);
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        return rc;
+    }
+
+    void failed(const std::string& why) {
+        nextRetry_ = std::chrono::steady_clock::now() + kRetryInterval;
+        std::string text = "prefs: cannot save " + std::to_string(unsavedKeys_.size()) + " value(s) to " +
+                           file_.string() + ": " + why + "; kept in memory and retried";
+        if (failing_) {
+            std::lock_guard<std::mutex> hold(mutex_);
+            news_.lastError = std::move(text);
+            hasNews_.store(true, std::memory_order_release);
+            return;
+        }
+        failing_ = true;
+        say(LogLevel::Error, text);
+        tell("Your progress cannot be saved right now (" + file_.string() + ": " + why +
+                 "). The game keeps it and tries again.",
+             text);
+    }
+
+    // The log to the disk, then folded into the file (a passive fold never blocks another reader).
+    void syncFile() {
+        if (!db_) return;
+        if (syncLog(file_)) dirty_ = false;
+        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        lastSync_ = std::chrono::steady_clock::now();
+    }
+
+    bool hasMoved() {
+        int moved = 0;
+        // SQLite compares the open file with what the path names now (deleted, renamed or replaced).
+        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return false;
+        return moved != 0;
+    }
+
+    // A file deleted or replaced under us: a new file at the path with every value.
+    bool recreate() {
+        if (db_) {
+            say(LogLevel::Warning, "prefs: " + file_.string() +
+                                       " was deleted or replaced while the game ran; writing every value to a new "
+                                       "file there");
+            closeFile();
+        }
+        std::error_code ec;
+        if (std::filesystem::exists(file_, ec)) {
+            // Something else now has the name: keep it beside ours rather than write over it.
+            std::filesystem::path aside = withSuffix(file_, ".replaced");
+            std::filesystem::rename(file_, aside, ec);
+            for (const char* suffix : sidecarSuffixes) std::filesystem::remove(withSuffix(file_, suffix), ec);
+            say(LogLevel::Warning, "prefs: the file found at " + file_.string() + " was moved to " + aside.string());
+        }
+        Opened opened = openFile(file_, false);
+        auto statements = std::make_unique<Statements>();
+        if (opened.problem || statements->prepare(opened.db) ||
+            sqlite3_exec(opened.db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (opened.db) sqlite3_close_v2(opened.db);
+            failed(opened.problem ? opened.problem.text : "it cannot be written");
+            return false;
+        }
+        db_ = opened.db;
+        statements_ = std::move(statements);
+        // Every value, not only the unsaved ones: the new file starts empty.
+        for (const auto& [key, value] : values_) unsavedKeys_.insert(key);
+        return true;
+    }
+
+    void closeFile() {
+        statements_.reset();
+        // The last connection to close folds the log into the file and deletes the log; "normal" syncs the file
+        // before that.
+        if (db_) sqlite3_close_v2(std::exchange(db_, nullptr));
+    }
+
+    void say(LogLevel level, std::string text) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        news_.logs.emplace_back(level, std::move(text));
+        hasNews_.store(true, std::memory_order_release);
+    }
+    void tell(std::string notice, std::string lastError) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        news_.notices.push_back(std::move(notice));
+        news_.lastError = std::move(lastError);
+        hasNews_.store(true, std::memory_order_release);
+    }
+
+    // The thread's own; the main thread never touches these after construction.
+    std::filesystem::path file_;
+    sqlite3* db_;
+    std::unique_ptr<Statements> statements_;
+    std::map<std::string, PrefValue, std::less<>> values_;
+    std::set<std::string, std::less<>> unsavedKeys_;
+    bool failing_ = false;
+    bool dirty_ = false;
+    int writeErrno_ = 0;
+    std::chrono::steady_clock::time_point nextRetry_{};
+    std::chrono::steady_clock::time_point lastSync_ = std::chrono::steady_clock::now();
+    CrashPoint crashPoint_;
+
+    // Shared with the main thread, under mutex_.
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    std::deque<Batch> queued_;
+    size_t unsaved_ = 0;
+    uint64_t flushAsked_ = 0;
+    uint64_t flushDone_ = 0;
+    bool durableAsked_ = false;
+    bool stop_ = false;
+    News news_;
+    std::atomic<bool> hasNews_{false};
+    std::thread thread_;
+};
+
 std::filesystem::path SqlitePrefStore::lockFileFor(const std::filesystem::path& file) {
     return withSuffix(file, ".lock");
 }
@@ -535,8 +773,9 @@ SqlitePrefStore::Result SqlitePrefStore::open(const std::filesystem::path& file,
         return failure(opened.problem.kind, opened.problem.text);
     }
     if (!readOnly) {
-        // The whole store in memory: reads are immediate and a lost file can be written anew.
+        // The whole store in memory: reads are immediate, and the writing thread gets its own copy.
         for (Entry& entry : store->readAll()) store->values_.insert(std::move(entry));
+        store->startWriter();
     }
     return {std::move(store), OpenError::None, {}};
 }
@@ -549,43 +788,25 @@ bool SqlitePrefStore::attach(sqlite3* db) {
     statements_ = std::make_unique<Statements>();
     if (statements_->prepare(db_)) return false;
     if (readOnly_) return true;
-    // The syncer's own connection; without it the main connection folds the log in by itself (on a commit).
-    Connection side;
-    if (openConnection(file_, SQLITE_OPEN_READWRITE, side) ||
-        sqlite3_exec(side.db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        logWarning("prefs: " + file_.string() + ": no background sync; the log is folded in on commits");
-        sqlite3_exec(db_, "PRAGMA wal_autocheckpoint = 1000", nullptr, nullptr, nullptr);
-        return true;
-    }
-    syncer_ = std::make_unique<Syncer>(file_, side.release());
-    // This connection never folds the log in (the syncer does, syncing as it goes), and its commits are not
-    // synced either way; what "normal" would still add here is a sync of the log's header each time the log
-    // starts over after a fold, a disk wait of up to tens of milliseconds inside a set. The syncer's
-    // once-a-second sync and sync() make the log durable instead.
-    sqlite3_exec(db_, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    return true;
+    // The writing thread folds the log into the file itself, syncing as it goes ("normal" also syncs the log's
+    // header when the log starts over: on that thread, never in a frame).
+    return sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-void SqlitePrefStore::detach() {
-    syncer_.reset();
-    statements_.reset();
-    // The last connection to close folds the log into the file and deletes the log: the file must be synced
-    // before that.
-    if (db_ && !readOnly_) sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    if (db_) sqlite3_close_v2(std::exchange(db_, nullptr));
+void SqlitePrefStore::startWriter() {
+    // From here the connection is the thread's: the main thread reads and writes values_ only.
+    writer_ = std::make_unique<Writer>(file_, std::exchange(db_, nullptr), std::move(statements_), values_);
 }
 
 SqlitePrefStore::~SqlitePrefStore() {
-    if (!readOnly_ && !pending_.empty()) {
-        // A last try; when sync already waited for the other program in vain, it does not wait again.
-        if (db_ && !failing_) sqlite3_busy_timeout(db_, kFinalBusyTimeoutMs);
+    if (writer_) {
         commitPending();
-        if (!pending_.empty()) {
-            logError("prefs: " + std::to_string(pending_.size()) + " value(s) could not be saved to " +
-                     file_.string() + " and are lost");
-        }
+        writer_->finish();
+        takeNews();
+        writer_.reset();
     }
-    detach();
+    statements_.reset();
+    if (db_) sqlite3_close_v2(std::exchange(db_, nullptr));
 }
 
 void SqlitePrefStore::fail(std::string message) {
@@ -710,122 +931,44 @@ void SqlitePrefStore::stage(std::string_view key) {
 
 void SqlitePrefStore::commitHeld() { commitPending(); }
 
-int SqlitePrefStore::writePending() {
-    auto writeOne = [this](const std::string& key) {
-        auto it = values_.find(key);
-        sqlite3_stmt* stmt = it == values_.end() ? statements_->remove : statements_->put;
-        StatementScope scope{stmt};
-        bindText(stmt, 1, key);
-        if (it != values_.end()) bindValue(stmt, 2, it->second);
-        return sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
-    };
-    // Why the file refused, read before a rollback can overwrite it.
-    auto failed = [this](int rc) {
-        writeErrno_ = sqlite3_system_errno(db_);
-        return rc;
-    };
-    // One key commits by itself (the usual case); several go in one transaction, all or none.
-    if (pending_.size() == 1) {
-        const int rc = writeOne(*pending_.begin());
-        return rc == SQLITE_OK ? rc : failed(rc);
-    }
-    if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) return failed(rc);
-    int rc = SQLITE_OK;
+void SqlitePrefStore::commitPending() {
+    if (pending_.empty() || !writer_) return;
+    Writer::Batch batch;
+    batch.reserve(pending_.size());
     for (const std::string& key : pending_) {
-        if ((rc = writeOne(key)) != SQLITE_OK) break;
-    }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        failed(rc);
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    return rc;
-}
-
-bool SqlitePrefStore::commitPending() {
-    if (pending_.empty()) return true;
-    if (!db_ || hasMoved()) {
-        if (!recreate()) return false;
-    }
-    if (int rc = writePending(); rc != SQLITE_OK) {
-        recordWriteFailure(writeProblem(writeErrno_, rc).text);
-        return false;
+        auto it = values_.find(key);
+        batch.emplace_back(key, it == values_.end() ? std::nullopt : std::optional<PrefValue>(it->second));
     }
     pending_.clear();
-    if (syncer_) syncer_->written();
-    crashPoint_.committed();
-    if (failing_) {
-        failing_ = false;
-        logInfo("prefs: " + file_.string() + " takes writes again; every value is saved");
-        notice("Your progress is saved again.");
-    }
-    return true;
+    writer_->enqueue(std::move(batch));
 }
 
-void SqlitePrefStore::recordWriteFailure(std::string why) {
-    nextRetry_ = std::chrono::steady_clock::now() + kRetryInterval;
-    lastError_ = "prefs: cannot save " + std::to_string(pending_.size()) + " value(s) to " + file_.string() +
-                 ": " + why + "; kept in memory and retried";
-    if (failing_) return;
-    failing_ = true;
-    logError(lastError_);
-    notice("Your progress cannot be saved right now (" + file_.string() + ": " + why +
-           "). The game keeps it and tries again.");
+void SqlitePrefStore::takeNews() {
+    Writer::News news;
+    if (!writer_ || !writer_->takeNews(news)) return;
+    for (auto& [level, text] : news.logs) log().write(level, text);
+    if (news.lastError) lastError_ = std::move(*news.lastError);
+    for (const std::string& text : news.notices) notice(text);
 }
 
-bool SqlitePrefStore::hasMoved() {
-    int moved = 0;
-    // SQLite compares the open file with what the path names now (deleted, renamed or replaced).
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return false;
-    return moved != 0;
-}
-
-bool SqlitePrefStore::recreate() {
-    if (db_) {
-        logWarning("prefs: " + file_.string() + " was deleted or replaced while the game ran; writing every value "
-                   "to a new file there");
-        detach();
-    }
-    std::error_code ec;
-    if (std::filesystem::exists(file_, ec)) {
-        // Something else now has the name: keep it beside ours rather than write over it.
-        std::filesystem::path aside = withSuffix(file_, ".replaced");
-        std::filesystem::rename(file_, aside, ec);
-        for (const char* suffix : sidecarSuffixes) std::filesystem::remove(withSuffix(file_, suffix), ec);
-        logWarning("prefs: the file found at " + file_.string() + " was moved to " + aside.string());
-    }
-    Opened opened = openFile(file_, false);
-    if (opened.problem || !attach(opened.db)) {
-        if (opened.db) detach();
-        recordWriteFailure(opened.problem ? opened.problem.text : "it cannot be written");
-        return false;
-    }
-    // Every value, not only the pending ones: the new file starts empty.
-    for (const auto& [key, value] : values_) pending_.insert(key);
-    return true;
-}
+size_t SqlitePrefStore::unsavedCount() const { return pending_.size() + (writer_ ? writer_->unsavedCount() : 0); }
 
 bool SqlitePrefStore::retryNow() {
-    if (readOnly_ || inTransaction()) return true;
-    return commitPending();
+    if (readOnly_ || inTransaction() || !writer_) return true;
+    commitPending();
+    const bool saved = writer_->flush(false);
+    takeNews();
+    return saved;
 }
 
-void SqlitePrefStore::update() {
-    if (pending_.empty() || inTransaction() || std::chrono::steady_clock::now() < nextRetry_) return;
-    commitPending();
-}
+void SqlitePrefStore::update() { takeNews(); }
 
 void SqlitePrefStore::sync() {
-    if (readOnly_) return;
+    if (readOnly_ || !writer_) return;
     // Half a transaction is never written: its end commits it.
-    if (!pending_.empty() && !inTransaction()) {
-        // The game may be about to stop: give another program a moment to let go.
-        sqlite3* db = db_;
-        if (db) sqlite3_busy_timeout(db, kFinalBusyTimeoutMs);
-        commitPending();
-        if (db_ == db && db) sqlite3_busy_timeout(db, 0);
-    }
-    if (db_ && syncLog(file_) && syncer_) syncer_->synced();
+    if (!inTransaction()) commitPending();
+    writer_->flush(true);
+    takeNews();
 }
 
 }  // namespace fp
