@@ -306,6 +306,68 @@ TEST_F(SqlitePrefStoreTest, AKillInsideATransactionKeepsNoneOfItAndAfterItAll) {
     }
 }
 
+// The file's money and upgrade level in one read transaction, as a reader sees them together.
+struct Purchase {
+    int money = 0;
+    int level = 0;
+};
+std::optional<Purchase> storedPurchase(sqlite3* db) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    std::optional<Purchase> seen;
+    if (sqlite3_prepare_v2(db, "SELECT (SELECT value FROM prefs WHERE key = 'MoneyNumTotal'), "
+                               "(SELECT value FROM prefs WHERE key = 'Lv_ArmsAndPlane2')",
+                           -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
+        seen = Purchase{sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1)};
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return seen;
+}
+
+// Commits come far faster than the file takes them: they queue, wait for room when the queue is full, and reach
+// the file merged. A reader looking at the file meanwhile never sees part of a purchase nor one undone, and each
+// key keeps its last value (each purchase also marks one of many days, so a commit lost on the way shows).
+TEST_F(SqlitePrefStoreTest, CommitsFasterThanTheFileAreStoredWholeAndInOrder) {
+    auto store = openStore();
+    store->setInt("MoneyNumTotal", 100000);
+    store->setInt("Lv_ArmsAndPlane2", 0);
+    ASSERT_TRUE(store->retryNow());
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    constexpr int kPurchases = 20000, kDays = 300;
+    int lastSeen = 0;
+    for (int i = 1; i <= kPurchases; ++i) {
+        {
+            fp::PrefTransaction purchase(*store);
+            store->setInt("MoneyNumTotal", 100000 - 5 * i);
+            store->setInt("Lv_ArmsAndPlane2", i);
+            store->setInt("MoneyNumTotal", 100000 - 3 * i);  // the later value of a key wins
+            store->setInt("Day" + std::to_string(i % kDays), i);
+        }
+        if (i % 97 != 0) continue;
+        store->update();
+        std::optional<Purchase> seen = storedPurchase(reader);
+        ASSERT_TRUE(seen);
+        ASSERT_EQ(seen->money, 100000 - 3 * seen->level) << "after purchase " << i;
+        ASSERT_GE(seen->level, lastSeen) << "after purchase " << i;
+        lastSeen = seen->level;
+    }
+    EXPECT_TRUE(store->retryNow());
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    std::optional<Purchase> last = storedPurchase(reader);
+    sqlite3_close(reader);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->level, kPurchases);
+    EXPECT_EQ(last->money, 100000 - 3 * kPurchases);
+    store.reset();
+    auto stored = openStore(Mode::ReadOnly);
+    for (int day = 0; day < kDays; ++day) {
+        EXPECT_EQ(stored->getInt("Day" + std::to_string(day)), kPurchases - (kPurchases - day) % kDays) << day;
+    }
+}
+
 // Over a file-size limit the write fails (SIGXFSZ ignored, as the game does) and is kept, told as a full disk.
 TEST_F(SqlitePrefStoreTest, AFileSizeLimitIsAFullDiskNotTheEnd) {
     pid_t child = fork();
@@ -696,9 +758,9 @@ std::optional<int> valueInMainFileAlone(const std::filesystem::path& file, const
     return value;
 }
 
-// Without any sync call, the background thread folds the log into the main file by itself within about a
-// second, while the main thread goes on writing beside it.
-TEST_F(SqlitePrefStoreTest, BackgroundThreadFoldsWritesIntoTheFileWhileWritesGoOn) {
+// Without any sync call, the writer folds the log into the main file by itself within about a second while
+// writes go on (on its thread; where there is none, at a commit).
+TEST_F(SqlitePrefStoreTest, LogIsFoldedIntoTheFileByItselfWhileWritesGoOn) {
     auto store = openStore();
     store->setInt("CurLevel", 9);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);

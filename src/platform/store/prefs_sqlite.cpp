@@ -1,18 +1,32 @@
 #include "platform/store/prefs_sqlite.h"
 
+// The browser build without threads runs the writer's work on the main thread: at each commit, and from update()
+// for retries and the once-a-second sync. Everything else is the same code.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define FP_STORE_WRITER_THREAD 0
+#else
+#define FP_STORE_WRITER_THREAD 1
+#endif
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sqlite3.h>
+#include <time.h>
 #include <unistd.h>
+#if FP_STORE_WRITER_THREAD
+#include <semaphore.h>
+#endif
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <cstdint>
-#include <deque>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -35,6 +49,9 @@ constexpr std::string_view kCreateTable =
 constexpr int kOpenBusyTimeoutMs = 2000;
 // The last try before the game ends may wait this long for another program to let go.
 constexpr int kFinalBusyTimeoutMs = 2000;
+// The writer thread's niceness: low enough that waking it never preempts the main thread (a woken thread at
+// normal priority often does, on the processor of the thread that woke it).
+[[maybe_unused]] constexpr int kWriterNiceness = 10;
 // Between two tries of writes that failed.
 constexpr std::chrono::milliseconds kRetryInterval{250};
 // How old a write may be before the background thread makes it durable.
@@ -424,15 +441,152 @@ void removeNewSidecars(const std::filesystem::path& file, const bool (&existed)[
 
 }  // namespace
 
-// Writes the store's changes to the file on its own thread, so the main thread never waits for the disk. The
-// main thread hands over each commit (one player action, or one set) as a batch; the thread writes the batches
-// in order, each as one SQLite transaction, makes the log durable (fsync) and folds it into the file once a
-// second while there are new writes, and at once when asked (sync). Writes that fail are kept and retried
-// together, so an action is never stored in part. The thread never logs and never calls the notice handler:
-// what it has to say waits in an outbox that the main thread empties (update, sync, the destructor).
+namespace {
+
+// One key's new value or its deletion, on its way to the writer.
+struct Change {
+    enum class Kind : uint8_t { Number, Text, Erased };
+    std::string key;
+    std::string text;
+    int32_t number = 0;
+    Kind kind = Kind::Erased;
+
+    void setNumber(int32_t value) {
+        kind = Kind::Number;
+        number = value;
+    }
+    void setText(std::string_view value) {
+        kind = Kind::Text;
+        text.assign(value.data(), value.size());
+    }
+    void erase() { kind = Kind::Erased; }
+};
+
+// Keeps the text's buffer when the value held a text already.
+void assignText(PrefValue& slot, std::string_view text) {
+    if (std::string* held = std::get_if<std::string>(&slot)) held->assign(text.data(), text.size());
+    else slot.emplace<std::string>(text);
+}
+
+// One commit's changes (one set, or one transaction; several when they had to wait for room). A batch is reused:
+// its vector and its strings keep their capacity, so once commits of the usual sizes went through once, filling
+// and handing one over allocates nothing.
+class Batch {
+public:
+    // The change of `key` in this batch, made on first use; a later set of the key replaces its earlier value.
+    Change& changeOf(std::string_view key) {
+        // Commits hold a handful of keys: a scan beats a lookup structure that allocates.
+        for (size_t i = 0; i < used_; ++i) {
+            if (changes_[i].key == key) return changes_[i];
+        }
+        if (used_ == changes_.size()) changes_.emplace_back();
+        Change& change = changes_[used_++];
+        change.key.assign(key.data(), key.size());
+        return change;
+    }
+    const Change* begin() const { return changes_.data(); }
+    const Change* end() const { return changes_.data() + used_; }
+    size_t size() const { return used_; }
+    bool empty() const { return used_ == 0; }
+    void clear() { used_ = 0; }
+
+private:
+    std::vector<Change> changes_;
+    size_t used_ = 0;
+};
+
+// Commits on their way from the main thread (the only producer) to the writer (the only consumer). Neither side
+// ever waits here: the main thread swaps its filled batch for a free slot's emptied one, the writer copies a slot
+// out and frees it. When every slot is taken, `put` says so instead of waiting.
+class BatchRing {
+public:
+    static constexpr size_t kSlots = 64;
+
+    // Main thread: hands `batch` over and gets back an empty one with the free slot's buffers. False when every
+    // slot is taken (the writer is far behind): `batch` stays as it is.
+    bool put(Batch& batch) {
+        const size_t tail = tail_.load(std::memory_order_relaxed);
+        if (tail - head_.load(std::memory_order_acquire) == kSlots) return false;
+        std::swap(slots_[tail % kSlots], batch);
+        batch.clear();
+        tail_.store(tail + 1, std::memory_order_release);
+        return true;
+    }
+    // Main thread: the keys in batches handed over and not taken yet.
+    size_t queuedKeys() const {
+        size_t keys = 0;
+        const size_t tail = tail_.load(std::memory_order_relaxed);
+        for (size_t i = head_.load(std::memory_order_acquire); i != tail; ++i) keys += slots_[i % kSlots].size();
+        return keys;
+    }
+
+    // Writer: the oldest batch handed over, or null.
+    const Batch* front() const {
+        const size_t head = head_.load(std::memory_order_relaxed);
+        if (head == tail_.load(std::memory_order_acquire)) return nullptr;
+        return &slots_[head % kSlots];
+    }
+    // Writer: frees the front slot; the main thread may fill it again at once.
+    void pop() { head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+    bool empty() const { return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire); }
+
+private:
+    std::array<Batch, kSlots> slots_;
+    // Counts of batches ever put and taken; apart, so the two threads do not share a cache line.
+    alignas(64) std::atomic<size_t> tail_{0};
+    alignas(64) std::atomic<size_t> head_{0};
+};
+
+#if FP_STORE_WRITER_THREAD
+// Wakes the writer without ever making the waker wait. A post is an atomic add, and a system call only while the
+// writer sleeps; a mutex would make the main thread wait whenever the writer holds it for a moment (as it does
+// when it wakes), and on a busy machine getting the processor back after such a wait can take milliseconds.
+class Wakeup {
+public:
+    Wakeup() { sem_init(&sem_, 0, 0); }
+    ~Wakeup() { sem_destroy(&sem_); }
+    Wakeup(const Wakeup&) = delete;
+    Wakeup& operator=(const Wakeup&) = delete;
+
+    void post() { sem_post(&sem_); }
+    // Sleeps until a post (one made since the last sleep counts) or `due`, then forgets the other posts.
+    void sleepUntil(std::chrono::steady_clock::time_point due) {
+#if defined(__GLIBC__)
+        // The steady clock is CLOCK_MONOTONIC.
+        const timespec at = toTimespec(due.time_since_epoch());
+        sem_clockwait(&sem_, CLOCK_MONOTONIC, &at);
+#else
+        const timespec at = toTimespec((std::chrono::system_clock::now() + (due - std::chrono::steady_clock::now())).time_since_epoch());
+        sem_timedwait(&sem_, &at);
+#endif
+        while (sem_trywait(&sem_) == 0) {
+        }
+    }
+
+private:
+    static timespec toTimespec(std::chrono::nanoseconds since) {
+        timespec at{};
+        at.tv_sec = static_cast<time_t>(since.count() / 1000000000);
+        at.tv_nsec = static_cast<long>(since.count() % 1000000000);
+        return at;
+    }
+
+    sem_t sem_;
+};
+#endif
+
+}  // namespace
+
+// Writes the store's changes to the file, so the main thread never waits for the disk. The main thread hands
+// over each commit (one player action, or one set) as a batch through a ring it never waits on; the writer writes
+// the batches in order, each as one SQLite transaction, makes the log durable (fsync) and folds it into the file
+// once a second while there are new writes, and at once when asked (sync). Writes that fail are kept and retried
+// together, so an action is never stored in part. The writer never logs and never calls the notice handler: what
+// it has to say waits in an outbox that the main thread empties (update, sync, the destructor).
+//
+// The writer runs on its own thread; where there are none (the browser build), its rounds run on the main thread.
 class SqlitePrefStore::Writer {
 public:
-    using Batch = std::vector<std::pair<std::string, std::optional<PrefValue>>>;
     struct News {
         std::vector<std::pair<LogLevel, std::string>> logs;
         std::vector<std::string> notices;
@@ -441,56 +595,95 @@ public:
 
     Writer(std::filesystem::path file, sqlite3* db, std::unique_ptr<Statements> statements,
            std::map<std::string, PrefValue, std::less<>> values)
-        : file_(std::move(file)), db_(db), statements_(std::move(statements)), values_(std::move(values)),
-          thread_([this] { run(); }) {}
+        : file_(std::move(file)), db_(db), statements_(std::move(statements)), values_(std::move(values)) {
+#if FP_STORE_WRITER_THREAD
+        thread_ = std::thread([this] { run(); });
+#endif
+    }
 
     ~Writer() { finish(); }
 
-    // Main thread: a last try of what is unsaved (waiting a little for another program), then the thread ends
-    // and the file is closed. What was lost is in the news.
+    // ---- main thread ----
+
+    // The change of `key` in the commit being made (a set inside a transaction waits in it until the end).
+    Change& change(std::string_view key) { return open_.changeOf(key); }
+
+    // Hands the commit being made over to the writer. Never waits: when the writer is so far behind that the ring
+    // is full, the commit stays here, the next ones join it (each stays whole, the later value wins) and it goes
+    // with the next hand-over that finds room (the next commit, update, sync). False while it waits here.
+    bool handOver() {
+        if (open_.empty()) return true;
+        if (!ring_.put(open_)) return false;
+#if FP_STORE_WRITER_THREAD
+        wakeup_.post();
+#else
+        round(false, false, false);
+#endif
+        return true;
+    }
+
+    // Once a frame: the waiting commit when there is room (only between transactions), and where there is no
+    // thread, the retry and the sync when they are due.
+    void update(bool betweenTransactions) {
+        if (betweenTransactions) handOver();
+#if !FP_STORE_WRITER_THREAD
+        if (std::chrono::steady_clock::now() >= nextDue()) round(false, false, false);
+#endif
+    }
+
+    // Waits until every commit handed over was tried once, and (`durable`) the file synced. A busy file gets up
+    // to kFinalBusyTimeoutMs. Returns true when nothing is left unsaved.
+    bool flush(bool durable) {
+#if FP_STORE_WRITER_THREAD
+        std::unique_lock<std::mutex> hold(mutex_);
+        const uint64_t ticket = ++flushAsked_;
+        durableAsked_ = durableAsked_ || durable;
+        hold.unlock();
+        wakeup_.post();
+        hold.lock();
+        done_.wait(hold, [&] { return flushDone_ >= ticket; });
+#else
+        round(true, durable, false);
+#endif
+        return unsavedCount() == 0;
+    }
+
+    // Hands over what waits here, whatever it takes (sync, quit).
+    void handOverAll() {
+        while (!handOver()) flush(false);
+    }
+
+    // A last try of what is unsaved (waiting a little for another program), then the writer ends and the file is
+    // closed. What was lost is in the news.
     void finish() {
-        if (!thread_.joinable()) return;
+        if (finished_) return;
+        finished_ = true;
+#if FP_STORE_WRITER_THREAD
         {
             std::lock_guard<std::mutex> hold(mutex_);
             stop_ = true;
         }
-        wake_.notify_one();
+        wakeup_.post();
         thread_.join();
+#else
+        round(true, false, true);
+#endif
         closeFile();
     }
 
-    // Main thread: queues one commit. Cheap: a move and a wake-up, never the disk.
-    void enqueue(Batch batch) {
-        {
-            std::lock_guard<std::mutex> hold(mutex_);
-            queued_.push_back(std::move(batch));
-        }
-        wake_.notify_one();
-    }
-
-    // Main thread: waits until every queued batch was tried once, and (`durable`) the file synced. A busy file
-    // gets up to kFinalBusyTimeoutMs. Returns true when nothing is left unsaved.
-    bool flush(bool durable) {
-        std::unique_lock<std::mutex> hold(mutex_);
-        const uint64_t ticket = ++flushAsked_;
-        durableAsked_ = durableAsked_ || durable;
-        wake_.notify_one();
-        done_.wait(hold, [&] { return flushDone_ >= ticket; });
-        return unsaved_ == 0 && queued_.empty();
-    }
-
-    // Main thread: keys not in the file yet (queued or kept after a failed write).
+    // Keys not in the file yet: in the commit being made, on their way, or kept after a failed write. Read in
+    // that order, so a key moving on is counted twice at worst, never missed.
     size_t unsavedCount() const {
-        std::lock_guard<std::mutex> hold(mutex_);
-        size_t n = unsaved_;
-        for (const Batch& batch : queued_) n += batch.size();
-        return n;
+        return open_.size() + ring_.queuedKeys() + unsaved_.load(std::memory_order_acquire);
     }
 
-    // Main thread: what the thread has to say since the last look. Cheap when there is nothing.
-    bool takeNews(News& out) {
+    // What the writer has to say since the last look. Cheap when there is nothing; `wait` false gives up rather
+    // than wait for the writer to finish a message (a frame never waits).
+    bool takeNews(News& out, bool wait) {
         if (!hasNews_.load(std::memory_order_acquire)) return false;
-        std::lock_guard<std::mutex> hold(mutex_);
+        std::unique_lock<std::mutex> hold(mutex_, std::defer_lock);
+        if (wait) hold.lock();
+        else if (!hold.try_lock()) return false;
         out = std::move(news_);
         news_ = {};
         hasNews_.store(false, std::memory_order_release);
@@ -498,48 +691,69 @@ public:
     }
 
 private:
+    // ---- the writer ----
+
+#if FP_STORE_WRITER_THREAD
     void run() {
-        std::unique_lock<std::mutex> hold(mutex_);
+#if defined(__linux__)
+        // A background worker's priority (Linux sets it per thread): woken by a commit on the main thread's
+        // processor, the writer would otherwise take it over for its round, and the frame would wait for the
+        // file after all. It still gets its share of a busy processor, so the once-a-second sync holds.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWriterNiceness);
+#endif
         for (;;) {
-            const auto due = nextDue();
-            wake_.wait_until(hold, due, [&] { return stop_ || !queued_.empty() || flushAsked_ > flushDone_; });
-            std::deque<Batch> batches = std::move(queued_);
-            queued_.clear();
-            const uint64_t flushTicket = flushAsked_;
-            const bool durable = std::exchange(durableAsked_, false);
-            const bool stopping = stop_;
-            hold.unlock();
+            uint64_t ticket = 0;
+            bool durable = false, stopping = false;
+            {
+                std::lock_guard<std::mutex> hold(mutex_);
+                ticket = flushAsked_;
+                durable = std::exchange(durableAsked_, false);
+                stopping = stop_;
+            }
+            const bool asked = ticket > flushDone_;
+            round(asked, durable, stopping);
+            {
+                std::lock_guard<std::mutex> hold(mutex_);
+                if (asked) flushDone_ = ticket;
+            }
+            if (asked) done_.notify_all();
+            if (stopping) return;
+            if (!hasWork()) wakeup_.sleepUntil(nextDue());
+        }
+    }
 
-            const bool asked = flushTicket > flushDone_ || stopping;
-            // Commits that queued up while the disk was slow go in one transaction: each stays whole, the later
-            // value wins, and the thread keeps up however fast the game sets. (The crash-point hook writes them
-            // one by one, so that a chosen commit number is the same in every run.) While writes fail, new
-            // batches join the kept ones and go with the next try.
-            for (Batch& batch : batches) {
-                take(batch);
-                if (!failing_ && crashPoint_.active()) write(false);
-            }
-            if (!failing_ && !crashPoint_.active() && !batches.empty()) write(false);
-            const auto now = std::chrono::steady_clock::now();
-            // Only a sync (pause, quit) or the end waits a little for another program to let go.
-            if (!unsavedKeys_.empty() && (asked || now >= nextRetry_)) write(durable || stopping);
-            if (dirty_ && (durable || stopping || now - lastSync_ >= kSyncInterval)) syncFile();
+    bool hasWork() {
+        if (!ring_.empty()) return true;
+        std::lock_guard<std::mutex> hold(mutex_);
+        return stop_ || flushAsked_ > flushDone_;
+    }
+#endif
 
-            hold.lock();
-            unsaved_ = unsavedKeys_.size();
-            if (asked) {
-                flushDone_ = flushTicket;
-                done_.notify_all();
-            }
-            if (stopping && queued_.empty()) {
-                if (!unsavedKeys_.empty()) {
-                    news_.logs.emplace_back(LogLevel::Error, "prefs: " + std::to_string(unsavedKeys_.size()) +
-                                                                 " value(s) could not be saved to " + file_.string() +
-                                                                 " and are lost");
-                    hasNews_.store(true, std::memory_order_release);
-                }
-                return;
-            }
+    // One round of the writer's work: takes what was handed over and writes it, retries what failed when that is
+    // due or asked for, and syncs the log once a second (at once when `durable` or stopping).
+    void round(bool asked, bool durable, bool stopping) {
+        // Commits that queued up while the disk was slow go in one transaction: each stays whole, the later value
+        // wins, and the writer keeps up however fast the game sets. (The crash-point hook writes them one by one,
+        // so that a chosen commit number is the same in every run.) While writes fail, new batches join the kept
+        // ones and go with the next try.
+        bool took = false;
+        while (const Batch* batch = ring_.front()) {
+            take(*batch);
+            // Counted before the slot is freed, so unsavedCount never misses the batch.
+            unsaved_.store(unsavedKeys_.size(), std::memory_order_release);
+            ring_.pop();
+            took = true;
+            if (!failing_ && crashPoint_.active()) write(false);
+        }
+        if (took && !failing_ && !crashPoint_.active()) write(false);
+        const auto now = std::chrono::steady_clock::now();
+        // Only a sync (pause, quit) or the end waits a little for another program to let go.
+        if (!unsavedKeys_.empty() && (asked || stopping || now >= nextRetry_)) write(durable || stopping);
+        if (dirty_ && (durable || stopping || now - lastSync_ >= kSyncInterval)) syncFile();
+        unsaved_.store(unsavedKeys_.size(), std::memory_order_release);
+        if (stopping && !unsavedKeys_.empty()) {
+            say(LogLevel::Error, "prefs: " + std::to_string(unsavedKeys_.size()) + " value(s) could not be saved to " +
+                                     file_.string() + " and are lost");
         }
     }
 
@@ -549,12 +763,19 @@ private:
         return std::chrono::steady_clock::now() + std::chrono::hours(24);
     }
 
-    // The batch becomes the thread's view of the store and waits to be written.
-    void take(Batch& batch) {
-        for (auto& [key, value] : batch) {
-            if (value) values_.insert_or_assign(key, std::move(*value));
-            else if (auto it = values_.find(key); it != values_.end()) values_.erase(it);
-            unsavedKeys_.insert(std::move(key));
+    // The batch becomes the writer's view of the store and waits to be written. The slot is the main thread's
+    // again afterwards: everything is copied.
+    void take(const Batch& batch) {
+        for (const Change& change : batch) {
+            auto it = values_.find(change.key);
+            if (change.kind == Change::Kind::Erased) {
+                if (it != values_.end()) values_.erase(it);
+            } else {
+                if (it == values_.end()) it = values_.emplace(change.key, PrefValue()).first;
+                if (change.kind == Change::Kind::Number) it->second = change.number;
+                else assignText(it->second, change.text);
+            }
+            unsavedKeys_.insert(change.key);
         }
     }
 
@@ -694,7 +915,7 @@ private:
         hasNews_.store(true, std::memory_order_release);
     }
 
-    // The thread's own; the main thread never touches these after construction.
+    // The writer's own; the main thread never touches these after construction.
     std::filesystem::path file_;
     sqlite3* db_;
     std::unique_ptr<Statements> statements_;
@@ -707,19 +928,27 @@ private:
     std::chrono::steady_clock::time_point lastSync_ = std::chrono::steady_clock::now();
     CrashPoint crashPoint_;
 
-    // Shared with the main thread, under mutex_.
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
+    // The main thread's own.
+    Batch open_;
+    bool finished_ = false;
+
+    // Shared without a lock.
+    BatchRing ring_;
+    std::atomic<size_t> unsaved_{0};  // unsavedKeys_.size()
+    std::atomic<bool> hasNews_{false};
+
+    // Shared under mutex_; the main thread takes it only to flush, finish and read news, never to commit.
+    std::mutex mutex_;
+    News news_;
+#if FP_STORE_WRITER_THREAD
     std::condition_variable done_;
-    std::deque<Batch> queued_;
-    size_t unsaved_ = 0;
     uint64_t flushAsked_ = 0;
     uint64_t flushDone_ = 0;
     bool durableAsked_ = false;
     bool stop_ = false;
-    News news_;
-    std::atomic<bool> hasNews_{false};
+    Wakeup wakeup_;
     std::thread thread_;
+#endif
 };
 
 std::filesystem::path SqlitePrefStore::lockFileFor(const std::filesystem::path& file) {
@@ -800,9 +1029,9 @@ void SqlitePrefStore::startWriter() {
 
 SqlitePrefStore::~SqlitePrefStore() {
     if (writer_) {
-        commitPending();
+        writer_->handOverAll();
         writer_->finish();
-        takeNews();
+        takeNews(true);
         writer_.reset();
     }
     statements_.reset();
@@ -901,18 +1130,20 @@ void SqlitePrefStore::setInt(std::string_view key, int32_t value) {
     lastError_.clear();
     if (refuseWhenReadOnly("store", key)) return;
     auto it = values_.find(key);
-    if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
+    if (it == values_.end()) values_.emplace(std::string(key), value);
     else it->second = value;
-    stage(key);
+    writer_->change(key).setNumber(value);
+    staged();
 }
 
 void SqlitePrefStore::setString(std::string_view key, std::string_view value) {
     lastError_.clear();
     if (refuseWhenReadOnly("store", key)) return;
     auto it = values_.find(key);
-    if (it == values_.end()) it = values_.emplace(std::string(key), std::string(value)).first;
-    else it->second = std::string(value);
-    stage(key);
+    if (it == values_.end()) values_.emplace(std::string(key), std::string(value));
+    else assignText(it->second, value);
+    writer_->change(key).setText(value);
+    staged();
 }
 
 void SqlitePrefStore::deleteKey(std::string_view key) {
@@ -920,55 +1151,49 @@ void SqlitePrefStore::deleteKey(std::string_view key) {
     if (refuseWhenReadOnly("delete", key)) return;
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
-    stage(key);
+    writer_->change(key).erase();
+    staged();
 }
 
-void SqlitePrefStore::stage(std::string_view key) {
-    if (pending_.find(key) == pending_.end()) pending_.emplace(key);
+void SqlitePrefStore::staged() {
     // Inside a transaction the write waits for its end, so the action's values reach the file together.
-    if (!inTransaction()) commitPending();
+    if (!inTransaction()) writer_->handOver();
 }
 
-void SqlitePrefStore::commitHeld() { commitPending(); }
-
-void SqlitePrefStore::commitPending() {
-    if (pending_.empty() || !writer_) return;
-    Writer::Batch batch;
-    batch.reserve(pending_.size());
-    for (const std::string& key : pending_) {
-        auto it = values_.find(key);
-        batch.emplace_back(key, it == values_.end() ? std::nullopt : std::optional<PrefValue>(it->second));
-    }
-    pending_.clear();
-    writer_->enqueue(std::move(batch));
+void SqlitePrefStore::commitHeld() {
+    if (writer_) writer_->handOver();
 }
 
-void SqlitePrefStore::takeNews() {
+void SqlitePrefStore::takeNews(bool wait) {
     Writer::News news;
-    if (!writer_ || !writer_->takeNews(news)) return;
+    if (!writer_ || !writer_->takeNews(news, wait)) return;
     for (auto& [level, text] : news.logs) log().write(level, text);
     if (news.lastError) lastError_ = std::move(*news.lastError);
     for (const std::string& text : news.notices) notice(text);
 }
 
-size_t SqlitePrefStore::unsavedCount() const { return pending_.size() + (writer_ ? writer_->unsavedCount() : 0); }
+size_t SqlitePrefStore::unsavedCount() const { return writer_ ? writer_->unsavedCount() : 0; }
 
 bool SqlitePrefStore::retryNow() {
     if (readOnly_ || inTransaction() || !writer_) return true;
-    commitPending();
+    writer_->handOverAll();
     const bool saved = writer_->flush(false);
-    takeNews();
+    takeNews(true);
     return saved;
 }
 
-void SqlitePrefStore::update() { takeNews(); }
+void SqlitePrefStore::update() {
+    if (!writer_) return;
+    writer_->update(!inTransaction());
+    takeNews(false);
+}
 
 void SqlitePrefStore::sync() {
     if (readOnly_ || !writer_) return;
-    // Half a transaction is never written: its end commits it.
-    if (!inTransaction()) commitPending();
+    // Half a transaction is never written: its end hands it over.
+    if (!inTransaction()) writer_->handOverAll();
     writer_->flush(true);
-    takeNews();
+    takeNews(true);
 }
 
 }  // namespace fp

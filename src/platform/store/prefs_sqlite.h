@@ -2,10 +2,12 @@
 //
 // A writer keeps every value in memory, so reads never touch the disk and see each set at once. Each commit
 // (one set, or one transaction) is handed to the store's own thread, which appends it to the write-ahead log as
-// one SQLite transaction, in order, within moments; the main thread never waits for the disk. The thread makes
-// the log durable (fsync) and checkpoints it into the file once a second while there are new writes; `sync`
-// has it do the same at once on pause, focus loss and quit, and waits for it. A crash or power loss thus loses
-// at most the last second's commits, each whole.
+// one SQLite transaction, in order, within moments; the main thread never waits for the disk, nor for the thread
+// (the hand-over takes no lock and, once warmed up, allocates nothing). The thread makes the log durable (fsync)
+// and checkpoints it into the file once a second while there are new writes; `sync` has it do the same at once
+// on pause, focus loss and quit, and waits for it. A crash or power loss thus loses at most the last second's
+// commits, each whole. Where there are no threads (the browser build), the same work runs on the main thread, at
+// each commit and from `update`.
 //
 // A write that fails (another program holds the file, a missing -shm, a full disk) is kept, stays readable and
 // is retried together with what comes after; the player is told once through the notice handler (from `update`
@@ -23,7 +25,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -82,7 +83,8 @@ public:
     void setString(std::string_view key, std::string_view value) override;
     bool hasKey(std::string_view key) override;
     void deleteKey(std::string_view key) override;
-    /// Passes on what the writing thread has to say (failures, notices). Cheap when it has nothing.
+    /// Passes on what the writing thread has to say (failures, notices) and hands over a commit that found the
+    /// thread too far behind to take it. Never waits; cheap when there is nothing.
     void update() override;
     /// Waits until every commit so far is in the file and synced to the disk.
     void sync() override;
@@ -118,12 +120,11 @@ private:
     };
     SqlitePrefStore(std::filesystem::path file, sqlite3* db, bool readOnly, FileLock lock);
 
-    // Writer: the value (or deletion) of `key` is already in values_; hands it over with whatever else is pending.
-    void stage(std::string_view key);
-    void commitPending();
+    // A set's value and change are recorded: hands the commit over unless a transaction is open.
+    void staged();
     void commitHeld() override;
-    // Logs and tells what the writing thread reported.
-    void takeNews();
+    // Logs and tells what the writing thread reported; `wait` false skips it when the thread is busy saying it.
+    void takeNews(bool wait);
     bool attach(sqlite3* db);
     void startWriter();
     std::optional<PrefValue> readFile(std::string_view key);
@@ -135,9 +136,8 @@ private:
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
     std::unique_ptr<Statements> statements_;
-    // A writer's whole store, and the keys set in the open transaction, not handed over yet.
+    // A writer's whole store (the commit being made waits in writer_).
     std::map<std::string, PrefValue, std::less<>> values_;
-    std::set<std::string, std::less<>> pending_;
     std::unique_ptr<Writer> writer_;
     // The destructor ends the writing thread before members go, so the lock is dropped only once it is closed.
     FileLock lock_;
