@@ -7,7 +7,6 @@
 // `dd conv=fsync` loop.
 #include <stdlib.h>
 #include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -44,48 +43,44 @@ private:
 
 // The slowest single set and how many took longer than the goal (50 us): a frame feels the worst write, not
 // the mean. Each set is timed by itself (manual time, so the bookkeeping around it stays out of the figures),
-// with what the thread itself did meanwhile: `max_cpu_us` is the most processor time one set used, and `waits`
-// counts sets during which the thread blocked (0: the main thread never waits for the store). A slow set that
-// neither used the time nor waited was not running: another program had the processor, or the machine's host
-// took it away.
+// with the thread's context switches meanwhile: `waits` counts sets during which the thread blocked (0: the main
+// thread never waits for the store), `preempted` those during which another thread had its processor for a
+// while, and `max_us_kept` is the slowest set that kept its processor throughout. On a shared machine the
+// difference between max_us and max_us_kept is other programs' doing (and a set slower than max_us_kept without
+// a switch, the machine's host taking the processor away).
 struct SetTimes {
     double slowest = 0;
-    double slowestCpu = 0;
+    double slowestKept = 0;
     int64_t overGoal = 0;
     int64_t waits = 0;
+    int64_t preempted = 0;
 
     // Returns the set's wall time in seconds.
     template <class Set>
     double time(Set set) {
         rusage before{}, after{};
         getrusage(RUSAGE_THREAD, &before);
-        const double cpuBefore = threadCpuUs();
         const auto begin = std::chrono::steady_clock::now();
         set();
         const auto end = std::chrono::steady_clock::now();
-        const double cpu = threadCpuUs() - cpuBefore;
         getrusage(RUSAGE_THREAD, &after);
         const double us = std::chrono::duration<double, std::micro>(end - begin).count();
+        const bool waited = after.ru_nvcsw > before.ru_nvcsw;
+        const bool lost = after.ru_nivcsw > before.ru_nivcsw;
         slowest = std::max(slowest, us);
-        slowestCpu = std::max(slowestCpu, cpu);
+        if (!waited && !lost) slowestKept = std::max(slowestKept, us);
         overGoal += us > 50 ? 1 : 0;
-        waits += after.ru_nvcsw > before.ru_nvcsw ? 1 : 0;
+        waits += waited ? 1 : 0;
+        preempted += lost ? 1 : 0;
         return us / 1e6;
     }
     void report(benchmark::State& state, const fp::SqlitePrefStore& store) const {
         state.counters["max_us"] = slowest;
-        state.counters["max_cpu_us"] = slowestCpu;
+        state.counters["max_us_kept"] = slowestKept;
         state.counters["over_50us"] = static_cast<double>(overGoal);
         state.counters["waits"] = static_cast<double>(waits);
+        state.counters["preempted"] = static_cast<double>(preempted);
         if (!store.lastError().empty()) state.SkipWithError(store.lastError().c_str());
-    }
-
-private:
-    // Exact, unlike getrusage's times, which move in whole clock ticks.
-    static double threadCpuUs() {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
     }
 };
 

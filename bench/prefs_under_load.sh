@@ -7,7 +7,8 @@
 #
 # On a shared machine other programs take the processor from the benchmark now and then, and so do the kernel's
 # disk workers on the processor that takes the disk's interrupts; `--cpus LIST` runs the benchmark (not the load)
-# on those processors only (taskset), to see the store's own figure. The load average is printed before and after.
+# on those processors only (taskset), to see the store's own figure. The load average is printed before and after,
+# with the processor time the machine's host took from this one meanwhile (steal, when it is a virtual machine).
 # Usage: bench/prefs_under_load.sh [--cpus LIST] [SIZE_MB] [BENCHMARK OPTIONS...]
 #        (release build first: cmake --preset release && cmake --build --preset release --target firepost_bench)
 set -euo pipefail
@@ -44,7 +45,11 @@ trap stop EXIT
 ) &
 loader=$!
 sleep 2
+# Stolen time in ms over all processors (/proc/stat counts it in hundredths of a second).
+steal_ms() { awk '/^cpu /{ print $9 * 10 }' /proc/stat; }
 echo "prefs under load: load average before: $(cut -d' ' -f1-3 /proc/loadavg)${pin:+ (benchmark on processors ${pin[2]})}"
+stolen=$(steal_ms)
 "${pin[@]}" "$bench" --benchmark_filter='BM_Prefs(SetInt|SetString|LevelEndBurst|LevelResultCommit|PurchaseCommit)' \
   --benchmark_counters_tabular=true "$@"
-echo "prefs under load: load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "prefs under load: load average after: $(cut -d' ' -f1-3 /proc/loadavg); $(($(steal_ms) - stolen)) ms stolen by" \
+  "the host meanwhile (all processors)"
