@@ -41,6 +41,10 @@ namespace fp {
 
 namespace {
 
+// Meshes are lit per vertex: their faces are flat or finely divided, so the picture is that of lighting per
+// pixel, and a software renderer shades each pixel for a fraction of the cost. Fog follows the distance to the
+// eye per pixel, since the ground is a few large triangles. Without LIT (unlit meshes, outline hulls) the
+// colour is drawn as it is.
 const char* kMeshVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -49,44 +53,44 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform float uInflate;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uCameraPos;
 out vec4 vColor;
-out float vOwn;
-out vec3 vWorld;
+#ifdef LIT
+out vec3 vEye;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
     world.xyz += n * uInflate;
-    vNormal = n;
-    vColor = aColor;
-    vOwn = aOwn;
-    vWorld = world.xyz;
+    // A part with its own colour keeps it; the rest take the material's.
+    vec3 base = mix(uColor.rgb, aColor.rgb, aOwn);
+    float alpha = uColor.a * mix(1.0, aColor.a, aOwn);
+#ifdef LIT
+    base *= 0.45 + 0.65 * max(dot(n, -uLightDir), 0.0);
+    vEye = world.xyz - uCameraPos;
+#endif
+    vColor = vec4(base, alpha);
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* kMeshFragment = R"(in vec3 vNormal;
-in vec4 vColor;
-in float vOwn;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uCameraPos;
+// uFog: the distance where fog starts and one over the distance over which it thickens to the full haze.
+const char* kMeshFragment = R"(in vec4 vColor;
+#ifdef LIT
+in vec3 vEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform int uUnlit;
+#endif
 out vec4 fragColor;
 void main() {
-    vec3 base = mix(uColor.rgb, vColor.rgb, vOwn);
-    float alpha = uColor.a * mix(1.0, vColor.a, vOwn);
-    vec3 lit = base;
-    float fog = 0.0;
-    if (uUnlit == 0) {
-        float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
-        lit = base * (0.45 + 0.65 * diffuse);
-        fog = clamp((distance(vWorld, uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    }
-    fragColor = vec4(mix(lit, uFogColor, fog), alpha);
+#ifdef LIT
+    float fog = clamp((length(vEye) - uFog.x) * uFog.y, 0.0, 1.0);
+    fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+#else
+    fragColor = vColor;
+#endif
 }
 )";
 
@@ -133,10 +137,10 @@ const char* kShaderPrelude = "#version 300 es\nprecision highp float;\nprecision
 const char* kShaderPrelude = "#version 330 core\n";
 #endif
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
+GLuint compile(GLenum kind, const char* source, const char* defines, std::string& error) {
     GLuint s = glCreateShader(kind);
-    const char* parts[] = {kShaderPrelude, source};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[] = {kShaderPrelude, defines, source};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -150,10 +154,10 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+GLuint link(const char* vs, const char* fs, std::string& error, const char* defines = "") {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, defines, error);
     if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, defines, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -210,6 +214,8 @@ struct MeshLods {
     // The middle of its bounds, and half their diagonal: a sphere around all of it.
     Vec3 centre{0, 0, 0};
     float radius = 0;
+    // Some part has a colour of its own that is see-through: the mesh is drawn with the blended ones.
+    bool translucentParts = false;
 };
 
 // The six planes of the camera's view volume (inside where dot(n, p) + d >= 0), from its view-projection.
@@ -232,8 +238,43 @@ struct Frustum {
     }
 };
 
+// A mesh shader and where its uniforms are (-1 for those it does without).
+struct MeshProgram {
+    GLuint id = 0;
+    GLint uModel = -1, uNormalMatrix = -1, uViewProj = -1, uInflate = -1, uColor = -1, uLightDir = -1, uCameraPos = -1,
+          uFogColor = -1, uFog = -1;
+
+    bool create(const char* defines, std::string& error) {
+        id = link(kMeshVertex, kMeshFragment, error, defines);
+        if (!id) return false;
+        uModel = glGetUniformLocation(id, "uModel");
+        uNormalMatrix = glGetUniformLocation(id, "uNormalMatrix");
+        uViewProj = glGetUniformLocation(id, "uViewProj");
+        uInflate = glGetUniformLocation(id, "uInflate");
+        uColor = glGetUniformLocation(id, "uColor");
+        uLightDir = glGetUniformLocation(id, "uLightDir");
+        uCameraPos = glGetUniformLocation(id, "uCameraPos");
+        uFogColor = glGetUniformLocation(id, "uFogColor");
+        uFog = glGetUniformLocation(id, "uFog");
+        return true;
+    }
+    /// What stays the same for a frame's meshes.
+    void setView(const Mat4& viewProj, Vec3 cameraPos) const {
+        glUseProgram(id);
+        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3f(uLightDir, kLightDir.x, kLightDir.y, kLightDir.z);
+        glUniform3f(uCameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
+        glUniform3f(uFogColor, kFogColor.x, kFogColor.y, kFogColor.z);
+        glUniform2f(uFog, kFogStart, 1 / (kFogEnd - kFogStart));
+    }
+};
+
+// Colours at least this opaque are drawn without blending.
+constexpr float kOpaqueAlpha = 0.99f;
+
 struct MeshItem {
     const GpuMesh* mesh;
+    bool translucent = false;
     Mat4 model;
     Color color;
     Color outline{0, 0, 0, 0};
@@ -262,9 +303,11 @@ UiRect OverlayLayout::closeButton() { return UiRect{Vec2(750 - 130, 1334 - 150),
 UiRect OverlayLayout::bannerArea() { return UiRect{Vec2(0, 0), Vec2(750, 110)}; }
 
 struct Renderer::Impl {
-    GLuint meshProgram = 0, flatProgram = 0, solidProgram = 0;
-    GLint uModel = -1, uNormalMatrix = -1, uViewProj = -1, uInflate = -1, uColor = -1, uLightDir = -1, uCameraPos = -1, uFogColor = -1,
-          uFog = -1, uUnlit = -1, uTransform = -1, uTexture = -1, uSolidTransform = -1;
+    // Lit meshes; unlit meshes and outline hulls.
+    MeshProgram litProgram, plainProgram;
+    const MeshProgram* meshProgram = nullptr;
+    GLuint flatProgram = 0, solidProgram = 0;
+    GLint uTransform = -1, uTexture = -1, uSolidTransform = -1;
     GLuint flatVao = 0, flatVbo = 0;
     GLuint white = 0, dot = 0;
     std::unordered_map<std::string, MeshLods> meshes;
@@ -292,7 +335,8 @@ struct Renderer::Impl {
         glDeleteTextures(2, textures);
         glDeleteBuffers(1, &flatVbo);
         glDeleteVertexArrays(1, &flatVao);
-        glDeleteProgram(meshProgram);
+        glDeleteProgram(litProgram.id);
+        glDeleteProgram(plainProgram.id);
         glDeleteProgram(flatProgram);
         glDeleteProgram(solidProgram);
     }
@@ -343,6 +387,8 @@ struct Renderer::Impl {
         m.coarse = upload(coarse, unlit);
         m.centre = 0.5f * (fine.boundsMin + fine.boundsMax);
         m.radius = 0.5f * glm::length(fine.boundsMax - fine.boundsMin);
+        for (size_t i = 0; i + MeshData::kFloatsPerVertex <= fine.vertices.size(); i += MeshData::kFloatsPerVertex)
+            if (fine.vertices[i + 10] > 0 && fine.vertices[i + 9] < kOpaqueAlpha) m.translucentParts = true;
         return m;
     }
 
@@ -463,6 +509,7 @@ struct Renderer::Impl {
                 item.model = object.transform().localToWorldMatrix();
                 const Material* m = r->material.get();
                 item.color = m ? m->color : Color{0.7f, 0.7f, 0.7f, 1};
+                item.translucent = item.color.a < kOpaqueAlpha || lods->translucentParts;
                 item.distance = glm::length(object.transform().position() - cameraPos);
                 float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])), glm::length(Vec3(item.model[2]))});
                 float reach = lods->radius * scale;
@@ -484,13 +531,17 @@ struct Renderer::Impl {
     }
 
     void drawMesh(const MeshItem& item, Color color, float inflate) {
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, &item.model[0][0]);
+        const MeshProgram& p = item.mesh->unlit || inflate > 0 ? plainProgram : litProgram;
+        if (meshProgram != &p) {
+            glUseProgram(p.id);
+            meshProgram = &p;
+        }
+        glUniformMatrix4fv(p.uModel, 1, GL_FALSE, &item.model[0][0]);
         // Normals follow the inverse transpose (scaled objects keep their shading); once per draw, not per vertex.
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, &normal[0][0]);
-        glUniform4f(uColor, color.r, color.g, color.b, color.a);
-        glUniform1f(uInflate, inflate);
-        glUniform1i(uUnlit, item.mesh->unlit || inflate > 0 ? 1 : 0);
+        glUniformMatrix3fv(p.uNormalMatrix, 1, GL_FALSE, &normal[0][0]);
+        glUniform4f(p.uColor, color.r, color.g, color.b, color.a);
+        glUniform1f(p.uInflate, inflate);
         glBindVertexArray(item.mesh->vao);
         glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
     }
@@ -740,21 +791,11 @@ Renderer::~Renderer() = default;
 std::unique_ptr<Renderer> Renderer::create(std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer());
     Impl& m = *r->impl_;
-    m.meshProgram = link(kMeshVertex, kMeshFragment, error);
-    m.flatProgram = m.meshProgram ? link(kFlatVertex, kFlatFragment, error) : 0;
+    bool meshes = m.litProgram.create("#define LIT\n", error) && m.plainProgram.create("", error);
+    m.flatProgram = meshes ? link(kFlatVertex, kFlatFragment, error) : 0;
     m.solidProgram = m.flatProgram ? link(kFlatVertex, kSolidFragment, error) : 0;
-    if (!m.meshProgram || !m.flatProgram || !m.solidProgram) return nullptr;
+    if (!m.flatProgram || !m.solidProgram) return nullptr;
     m.uSolidTransform = glGetUniformLocation(m.solidProgram, "uTransform");
-    m.uModel = glGetUniformLocation(m.meshProgram, "uModel");
-    m.uNormalMatrix = glGetUniformLocation(m.meshProgram, "uNormalMatrix");
-    m.uViewProj = glGetUniformLocation(m.meshProgram, "uViewProj");
-    m.uInflate = glGetUniformLocation(m.meshProgram, "uInflate");
-    m.uColor = glGetUniformLocation(m.meshProgram, "uColor");
-    m.uLightDir = glGetUniformLocation(m.meshProgram, "uLightDir");
-    m.uCameraPos = glGetUniformLocation(m.meshProgram, "uCameraPos");
-    m.uFogColor = glGetUniformLocation(m.meshProgram, "uFogColor");
-    m.uFog = glGetUniformLocation(m.meshProgram, "uFog");
-    m.uUnlit = glGetUniformLocation(m.meshProgram, "uUnlit");
     m.uTransform = glGetUniformLocation(m.flatProgram, "uTransform");
     m.uTexture = glGetUniformLocation(m.flatProgram, "uTexture");
     glGenVertexArrays(1, &m.flatVao);
@@ -848,21 +889,21 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         // The view mirrors z to go from the world's left-handed axes to GL's, which turns windings around.
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
-        glUseProgram(m.meshProgram);
-        glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, &viewProj[0][0]);
-        glUniform3f(m.uLightDir, kLightDir.x, kLightDir.y, kLightDir.z);
-        glUniform3f(m.uCameraPos, camPos.x, camPos.y, camPos.z);
-        glUniform3f(m.uFogColor, kFogColor.x, kFogColor.y, kFogColor.z);
-        glUniform2f(m.uFog, kFogStart, kFogEnd);
+        m.plainProgram.setView(viewProj, camPos);
+        m.litProgram.setView(viewProj, camPos);
+        m.meshProgram = &m.litProgram;
+        // Opaque meshes need no blending: a software renderer then writes each pixel without reading it.
         std::vector<const MeshItem*> transparent;
+        glDisable(GL_BLEND);
         for (const MeshItem& item : items) {
-            if (item.color.a < 0.99f) {
+            if (item.translucent) {
                 transparent.push_back(&item);
                 continue;
             }
             m.drawMesh(item, item.color, 0);
             ++stats_.meshDraws;
         }
+        glEnable(GL_BLEND);
         glCullFace(GL_FRONT);
         for (const MeshItem& item : items) {
             if (item.outlineWidth <= 0) continue;
@@ -876,7 +917,7 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         sky(true);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
-        glUseProgram(m.meshProgram);
+        m.meshProgram = nullptr;
         std::sort(transparent.begin(), transparent.end(), [](auto* a, auto* b) { return a->distance > b->distance; });
         for (const MeshItem* item : transparent) {
             m.drawMesh(*item, item->color, 0);
