@@ -77,20 +77,24 @@ void main() {
 )";
 
 // uFog: the distance where fog starts and one over the distance over which it thickens to the full haze.
+// uTint (every shader has it): the full-screen flashes drawn later, as colour * w + rgb, on the colour as the
+// framebuffer would have kept it (clamped).
 const char* kMeshFragment = R"(in vec4 vColor;
 #ifdef LIT
 in vec3 vEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 #endif
+uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
 #ifdef LIT
     float fog = clamp((length(vEye) - uFog.x) * uFog.y, 0.0, 1.0);
-    fragColor = vec4(mix(vColor.rgb, uFogColor, fog), vColor.a);
+    vec3 c = mix(vColor.rgb, uFogColor, fog);
 #else
-    fragColor = vColor;
+    vec3 c = vColor.rgb;
 #endif
+    fragColor = vec4(clamp(c, 0.0, 1.0) * uTint.w + uTint.rgb, vColor.a);
 }
 )";
 
@@ -110,8 +114,12 @@ void main() {
 const char* kFlatFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform vec4 uTint;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    fragColor = vec4(clamp(c.rgb, 0.0, 1.0) * uTint.w + uTint.rgb, c.a);
+}
 )";
 
 // Height of marks drawn on the ground (scorch marks): above the ground plane at 0, below anything standing.
@@ -120,8 +128,9 @@ constexpr float kGroundMarkHeight = 0.04f;
 // The flat fragment shader for batches over the white texture (plain rectangles, the sky): no texel fetch.
 const char* kSolidFragment = R"(in vec2 vUv;
 in vec4 vColor;
+uniform vec4 uTint;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() { fragColor = vec4(clamp(vColor.rgb, 0.0, 1.0) * uTint.w + uTint.rgb, vColor.a); }
 )";
 
 const Vec3 kLightDir = glm::normalize(Vec3(0.35f, -0.85f, 0.4f));
@@ -238,11 +247,33 @@ struct Frustum {
     }
 };
 
+// What the full-screen flashes drawn over a part of the frame do to it (colour * keep + add). Each part is drawn
+// with it applied to its own colours, which is the same picture as blending the flashes over the screen, for
+// nothing per pixel instead of a pass over all of them.
+struct Tint {
+    Vec3 add{0, 0, 0};
+    float keep = 1;
+
+    /// A plain colour blended over everything.
+    static Tint of(Color c) {
+        float a = std::clamp(c.a, 0.0f, 1.0f);
+        return Tint{Vec3(c.r, c.g, c.b) * a, 1 - a};
+    }
+    /// This tint, then `over` on top of it.
+    Tint then(const Tint& over) const { return Tint{add * over.keep + over.add, keep * over.keep}; }
+    /// For what adds its colour to the one below: the flashes dim what it adds, and add nothing of their own.
+    Tint additive() const { return Tint{Vec3(0, 0, 0), keep}; }
+    /// What white becomes: the brightest colour under the flashes.
+    Tint brightest() const { return Tint{Vec3(keep) + add, 0}; }
+    bool isNone() const { return keep == 1 && add == Vec3(0, 0, 0); }
+    void set(GLint location) const { glUniform4f(location, add.x, add.y, add.z, keep); }
+};
+
 // A mesh shader and where its uniforms are (-1 for those it does without).
 struct MeshProgram {
     GLuint id = 0;
     GLint uModel = -1, uNormalMatrix = -1, uViewProj = -1, uInflate = -1, uColor = -1, uLightDir = -1, uCameraPos = -1,
-          uFogColor = -1, uFog = -1;
+          uFogColor = -1, uFog = -1, uTint = -1;
 
     bool create(const char* defines, std::string& error) {
         id = link(kMeshVertex, kMeshFragment, error, defines);
@@ -256,11 +287,13 @@ struct MeshProgram {
         uCameraPos = glGetUniformLocation(id, "uCameraPos");
         uFogColor = glGetUniformLocation(id, "uFogColor");
         uFog = glGetUniformLocation(id, "uFog");
+        uTint = glGetUniformLocation(id, "uTint");
         return true;
     }
     /// What stays the same for a frame's meshes.
-    void setView(const Mat4& viewProj, Vec3 cameraPos) const {
+    void setView(const Mat4& viewProj, Vec3 cameraPos, const Tint& tint) const {
         glUseProgram(id);
+        tint.set(uTint);
         glUniformMatrix4fv(uViewProj, 1, GL_FALSE, &viewProj[0][0]);
         glUniform3f(uLightDir, kLightDir.x, kLightDir.y, kLightDir.z);
         glUniform3f(uCameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
@@ -307,7 +340,7 @@ struct Renderer::Impl {
     MeshProgram litProgram, plainProgram;
     const MeshProgram* meshProgram = nullptr;
     GLuint flatProgram = 0, solidProgram = 0;
-    GLint uTransform = -1, uTexture = -1, uSolidTransform = -1;
+    GLint uTransform = -1, uTexture = -1, uFlatTint = -1, uSolidTransform = -1, uSolidTint = -1;
     GLuint flatVao = 0, flatVbo = 0;
     GLuint white = 0, dot = 0;
     std::unordered_map<std::string, MeshLods> meshes;
@@ -324,6 +357,24 @@ struct Renderer::Impl {
     // One pass of flat quads (UI, sky, particles), drawn batch by batch as the texture changes.
     std::vector<FlatVertex> flat;
     GLuint flatTexture = 0;
+    // The tint of what is drawn now.
+    Tint tint;
+
+    // The canvases and overlays are gathered before the scene is drawn, so that the full-screen flashes among
+    // them are known and folded into what lies under them (see Tint); then drawn from one buffer.
+    struct FlatBatch {
+        GLuint texture;
+        GLint first;
+        GLsizei count;
+        // How many flashes came before it: the later ones tint it.
+        size_t flashesBefore;
+    };
+    bool gathering = false;
+    std::vector<FlatBatch> batches;
+    std::vector<FlatVertex> gathered;
+    std::vector<Tint> flashes;
+    // The canvas's size in pixels, and pixels per canvas unit on each axis.
+    Vec2 canvasPixels{0, 0}, pixelsPerUnit{1, 1};
 
     ~Impl() {
         for (auto& [name, m] : meshes) release(m);
@@ -433,21 +484,61 @@ struct Renderer::Impl {
 
     void flushFlat(const Mat4& transform) {
         if (flat.empty()) return;
-        if (flatTexture == white) {
-            glUseProgram(solidProgram);
-            glUniformMatrix4fv(uSolidTransform, 1, GL_FALSE, &transform[0][0]);
-        } else {
-            glUseProgram(flatProgram);
-            glUniformMatrix4fv(uTransform, 1, GL_FALSE, &transform[0][0]);
-            glUniform1i(uTexture, 0);
+        if (gathering) {
+            batches.push_back(FlatBatch{flatTexture, static_cast<GLint>(gathered.size()), static_cast<GLsizei>(flat.size()), flashes.size()});
+            gathered.insert(gathered.end(), flat.begin(), flat.end());
+            flat.clear();
+            return;
         }
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, flatTexture);
+        useFlatProgram(flatTexture, transform, tint);
         glBindVertexArray(flatVao);
         glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flat.size() * sizeof(FlatVertex)), flat.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(flat.size()));
         flat.clear();
+    }
+
+    void useFlatProgram(GLuint texture, const Mat4& transform, const Tint& t) {
+        if (texture == white) {
+            glUseProgram(solidProgram);
+            glUniformMatrix4fv(uSolidTransform, 1, GL_FALSE, &transform[0][0]);
+            t.set(uSolidTint);
+        } else {
+            glUseProgram(flatProgram);
+            glUniformMatrix4fv(uTransform, 1, GL_FALSE, &transform[0][0]);
+            glUniform1i(uTexture, 0);
+            t.set(uFlatTint);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+
+    /// The tint of everything drawn before the gathered widgets: all the flashes.
+    Tint finishGathering(const Mat4& transform) {
+        flushFlat(transform);
+        gathering = false;
+        flatTexture = 0;
+        Tint all;
+        for (auto it = flashes.rbegin(); it != flashes.rend(); ++it) all = it->then(all);
+        return all;
+    }
+
+    void drawGathered(const Mat4& transform) {
+        if (!batches.empty()) {
+            // Each batch is tinted by the flashes after it: the suffixes of the list, composed from its end.
+            std::vector<Tint> after(flashes.size() + 1);
+            for (size_t i = flashes.size(); i-- > 0;) after[i] = flashes[i].then(after[i + 1]);
+            glBindVertexArray(flatVao);
+            glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gathered.size() * sizeof(FlatVertex)), gathered.data(), GL_STREAM_DRAW);
+            for (const FlatBatch& b : batches) {
+                useFlatProgram(b.texture, transform, after[b.flashesBefore]);
+                glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            }
+        }
+        batches.clear();
+        gathered.clear();
+        flashes.clear();
     }
 
     void useTexture(GLuint texture, const Mat4& transform) {
@@ -466,8 +557,20 @@ struct Renderer::Impl {
 
     void rect(UiRect r, Color c, Vec4 uv = Vec4(0, 0, 1, 1)) {
         Vec2 lo = r.min, hi = r.max();
+        if (gathering && flatTexture == white && coversCanvas(lo, hi)) {
+            // What is gathered so far lies under the flash; what comes after lies over it.
+            flushFlat(Mat4(1));
+            flashes.push_back(Tint::of(c));
+            return;
+        }
         if (foldIntoLastRect(lo, hi, c)) return;
         quad(Vec3(lo, 0), Vec3(hi.x, lo.y, 0), Vec3(hi, 0), Vec3(lo.x, hi.y, 0), uv, c, c, c, c);
+    }
+
+    /// Whether a rectangle (canvas units) covers every pixel of the canvas.
+    bool coversCanvas(Vec2 lo, Vec2 hi) const {
+        Vec2 a = lo * pixelsPerUnit, b = hi * pixelsPerUnit;
+        return a.x < 0.5f && a.y < 0.5f && b.x > canvasPixels.x - 0.5f && b.y > canvasPixels.y - 0.5f;
     }
 
     /// A plain rectangle over the same area as the plain one just before it (full-screen flashes and shades
@@ -548,9 +651,11 @@ struct Renderer::Impl {
 
     void particles(const std::vector<const ParticleEffect*>& effects, const Mat4& viewProj, Vec3 right, Vec3 up,
                    double worldTime, RenderStats& stats) {
+        const Tint kept = tint;
         for (int pass = 0; pass < 2; ++pass) {
             bool additive = pass == 1;
             glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            tint = additive ? kept.additive() : kept;
             useTexture(dot, viewProj);
             for (const ParticleEffect* e : effects) {
                 std::string why;
@@ -598,8 +703,20 @@ struct Renderer::Impl {
                     ++stats.particles;
                 }
             }
+            if (additive && !kept.isNone() && !flat.empty()) {
+                // Added colour saturates at white, and the flashes would have dimmed that white: so what the
+                // sparks cover is held to the tinted white.
+                std::vector<FlatVertex> sparks = flat;
+                flushFlat(viewProj);
+                flat = std::move(sparks);
+                tint = kept.brightest();
+                glBlendEquation(GL_MIN);
+                flushFlat(viewProj);
+                glBlendEquation(GL_FUNC_ADD);
+            }
             flushFlat(viewProj);
         }
+        tint = kept;
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 
@@ -798,6 +915,8 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
     m.uSolidTransform = glGetUniformLocation(m.solidProgram, "uTransform");
     m.uTransform = glGetUniformLocation(m.flatProgram, "uTransform");
     m.uTexture = glGetUniformLocation(m.flatProgram, "uTexture");
+    m.uFlatTint = glGetUniformLocation(m.flatProgram, "uTint");
+    m.uSolidTint = glGetUniformLocation(m.solidProgram, "uTint");
     glGenVertexArrays(1, &m.flatVao);
     glBindVertexArray(m.flatVao);
     glGenBuffers(1, &m.flatVbo);
@@ -851,6 +970,25 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
     Mat4 ortho = glm::ortho(0.0f, screenW, 0.0f, screenH, -1.0f, 1.0f);
     float pxPerScreen = vp.z / screenW;
 
+    // The canvases in their order, then the front end's overlays: gathered first, drawn over the scene last.
+    m.canvasPixels = Vec2(static_cast<float>(vw), static_cast<float>(vh));
+    m.pixelsPerUnit = Vec2(static_cast<float>(vw) / screenW, static_cast<float>(vh) / screenH);
+    m.gathering = true;
+    std::vector<Canvas*> canvases = Canvas::rootCanvases();
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    for (Canvas* canvas : canvases) {
+        if (!canvas->isActiveAndEnabled()) continue;
+        Vec2 ref = canvas->referenceResolution();
+        float match = canvas->matchWidthOrHeight();
+        float canvasScale = std::exp2((1 - match) * std::log2(screenW / ref.x) + match * std::log2(screenH / ref.y));
+        GroupState above = groupStateOf(canvas->gameObject());
+        m.widgets(canvas->gameObject(), ui_layout::canvasFrame(*canvas), above, canvasScale, pxPerScreen, ortho, stats_);
+        m.flushFlat(ortho);
+    }
+    m.overlays(overlay, pxPerScreen, ortho, stats_);
+    m.tint = m.finishGathering(ortho);
+    stats_.flashes = static_cast<int>(m.flashes.size());
+
     // Sky: a gradient from the haze at the horizon to blue overhead (opaque: no blending). With a camera it is
     // drawn after the opaque meshes at the far plane, so only the pixels they leave open are shaded.
     auto sky = [&](bool behindMeshes) {
@@ -889,8 +1027,8 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         // The view mirrors z to go from the world's left-handed axes to GL's, which turns windings around.
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
-        m.plainProgram.setView(viewProj, camPos);
-        m.litProgram.setView(viewProj, camPos);
+        m.plainProgram.setView(viewProj, camPos, m.tint);
+        m.litProgram.setView(viewProj, camPos, m.tint);
         m.meshProgram = &m.litProgram;
         // Opaque meshes need no blending: a software renderer then writes each pixel without reading it.
         std::vector<const MeshItem*> transparent;
@@ -931,19 +1069,7 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         glBindVertexArray(0);
     }
 
-    std::vector<Canvas*> canvases = Canvas::rootCanvases();
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
-    for (Canvas* canvas : canvases) {
-        if (!canvas->isActiveAndEnabled()) continue;
-        Vec2 ref = canvas->referenceResolution();
-        float match = canvas->matchWidthOrHeight();
-        float canvasScale = std::exp2((1 - match) * std::log2(screenW / ref.x) + match * std::log2(screenH / ref.y));
-        GroupState above = groupStateOf(canvas->gameObject());
-        m.widgets(canvas->gameObject(), ui_layout::canvasFrame(*canvas), above, canvasScale, pxPerScreen, ortho, stats_);
-        m.flushFlat(ortho);
-    }
-    m.overlays(overlay, pxPerScreen, ortho, stats_);
-    m.flushFlat(ortho);
+    m.drawGathered(ortho);
     m.evictTexts();
     glDisable(GL_SCISSOR_TEST);
 }
