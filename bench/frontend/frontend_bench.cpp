@@ -157,9 +157,12 @@ void BM_RenderFrameOnThreads(benchmark::State& state, const char* scene, int war
     if (before) setenv("LP_NUM_THREADS", kept.c_str(), 1);
     else unsetenv("LP_NUM_THREADS");
 }
+// The CPU column counts every thread of the process: the software renderer's too.
 BENCHMARK_CAPTURE(BM_RenderFrameOnThreads, lv5_4_450x800_threads_1, "lv5-4", 900, 17, 450, 800, 1)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderFrameOnThreads, lv5_4_1080x1920_threads_2, "lv5-4", 900, 17, 1080, 1920, 2)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 // A scene as it plays: game frames and drawing, so changing texts and moving units and effects count too.
