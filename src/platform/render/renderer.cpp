@@ -42,9 +42,9 @@ namespace fp {
 namespace {
 
 // Meshes are lit per vertex: their faces are flat or finely divided, so the picture is that of lighting per
-// pixel, and a software renderer shades each pixel for a fraction of the cost. Fog follows the distance to the
-// eye per pixel, since the ground is a few large triangles. Without LIT (unlit meshes, outline hulls) the
-// colour is drawn as it is.
+// pixel, and a software renderer shades each pixel for a fraction of the cost. Fog (FOG) follows the distance to
+// the eye per pixel, since the ground is a few large triangles; meshes wholly nearer than the fog do without.
+// Without LIT (unlit meshes, outline hulls) the colour is drawn as it is.
 const char* kMeshVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -57,7 +57,7 @@ uniform vec4 uColor;
 uniform vec3 uLightDir;
 uniform vec3 uCameraPos;
 out vec4 vColor;
-#ifdef LIT
+#ifdef FOG
 out vec3 vEye;
 #endif
 void main() {
@@ -69,6 +69,8 @@ void main() {
     float alpha = uColor.a * mix(1.0, aColor.a, aOwn);
 #ifdef LIT
     base *= 0.45 + 0.65 * max(dot(n, -uLightDir), 0.0);
+#endif
+#ifdef FOG
     vEye = world.xyz - uCameraPos;
 #endif
     vColor = vec4(base, alpha);
@@ -80,7 +82,7 @@ void main() {
 // uTint (every shader has it): the full-screen flashes drawn later, as colour * w + rgb, on the colour as the
 // framebuffer would have kept it (clamped).
 const char* kMeshFragment = R"(in vec4 vColor;
-#ifdef LIT
+#ifdef FOG
 in vec3 vEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
@@ -88,7 +90,7 @@ uniform vec2 uFog;
 uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
-#ifdef LIT
+#ifdef FOG
     float fog = clamp((length(vEye) - uFog.x) * uFog.y, 0.0, 1.0);
     vec3 c = mix(vColor.rgb, uFogColor, fog);
 #else
@@ -212,14 +214,21 @@ struct GpuMesh {
     bool unlit = false;
 };
 
-// Round shapes are tessellated twice: finely for what is large on screen, coarsely for what is small. Most
-// units are a few dozen pixels tall, and software rendering pays for every vertex.
-constexpr int kFineSegments = 16, kCoarseSegments = 6;
+// Round shapes are tessellated three times: finely for what is large on screen, coarsely for what is small, and
+// with four sides for round parts so thin on screen that a square strays from their circle by under half a
+// pixel (a soldier's limbs across the field). Most units are a few dozen pixels tall, and software rendering
+// pays for every triangle.
+constexpr int kFineSegments = 16, kCoarseSegments = 6, kTinySegments = 4;
 // Below this radius on screen (canvas pixels) the coarse shape is drawn.
 constexpr float kCoarseBelowPixels = 48;
+// The square's corners lie on the circle: its sides stray by r (1 - cos 45 deg), half a pixel at this radius
+// (framebuffer pixels).
+constexpr float kTinyBelowPixels = 0.5f / (1 - 0.70710678f);
 
 struct MeshLods {
-    GpuMesh fine, coarse;
+    GpuMesh fine, coarse, tiny;
+    // The largest radius of its round parts about their axes (0 for boxes alone).
+    float roundRadius = 0;
     // The middle of its bounds, and half their diagonal: a sphere around all of it.
     Vec3 centre{0, 0, 0};
     float radius = 0;
@@ -308,6 +317,8 @@ constexpr float kOpaqueAlpha = 0.99f;
 struct MeshItem {
     const GpuMesh* mesh;
     bool translucent = false;
+    // Some of it may lie in the fog.
+    bool fogged = true;
     Mat4 model;
     Color color;
     Color outline{0, 0, 0, 0};
@@ -336,8 +347,8 @@ UiRect OverlayLayout::closeButton() { return UiRect{Vec2(750 - 130, 1334 - 150),
 UiRect OverlayLayout::bannerArea() { return UiRect{Vec2(0, 0), Vec2(750, 110)}; }
 
 struct Renderer::Impl {
-    // Lit meshes; unlit meshes and outline hulls.
-    MeshProgram litProgram, plainProgram;
+    // Lit meshes in and out of reach of the fog; unlit meshes and outline hulls.
+    MeshProgram foggedProgram, litProgram, plainProgram;
     const MeshProgram* meshProgram = nullptr;
     GLuint flatProgram = 0, solidProgram = 0;
     GLint uTransform = -1, uTexture = -1, uFlatTint = -1, uSolidTransform = -1, uSolidTint = -1;
@@ -386,6 +397,7 @@ struct Renderer::Impl {
         glDeleteTextures(2, textures);
         glDeleteBuffers(1, &flatVbo);
         glDeleteVertexArrays(1, &flatVao);
+        glDeleteProgram(foggedProgram.id);
         glDeleteProgram(litProgram.id);
         glDeleteProgram(plainProgram.id);
         glDeleteProgram(flatProgram);
@@ -402,6 +414,7 @@ struct Renderer::Impl {
     static void release(MeshLods& m) {
         release(m.fine);
         release(m.coarse);
+        release(m.tiny);
     }
 
     void warnOnce(const std::string& key, const std::string& message) {
@@ -432,10 +445,11 @@ struct Renderer::Impl {
         return m;
     }
 
-    MeshLods uploadLods(const MeshData& fine, const MeshData& coarse, bool unlit) {
+    MeshLods uploadLods(const MeshData& fine, const MeshData& coarse, const MeshData& tiny, bool unlit) {
         MeshLods m;
         m.fine = upload(fine, unlit);
         m.coarse = upload(coarse, unlit);
+        m.tiny = upload(tiny, unlit);
         m.centre = 0.5f * (fine.boundsMin + fine.boundsMax);
         m.radius = 0.5f * glm::length(fine.boundsMax - fine.boundsMin);
         for (size_t i = 0; i + MeshData::kFloatsPerVertex <= fine.vertices.size(); i += MeshData::kFloatsPerVertex)
@@ -452,7 +466,14 @@ struct Renderer::Impl {
             meshes[name] = MeshLods{};
             return &placeholder;
         }
-        return &(meshes[name] = uploadLods(buildMeshData(*model, kFineSegments), buildMeshData(*model, kCoarseSegments), model->unlit));
+        MeshLods& lods = meshes[name] = uploadLods(buildMeshData(*model, kFineSegments), buildMeshData(*model, kCoarseSegments),
+                                                   buildMeshData(*model, kTinySegments), model->unlit);
+        for (const MeshPart& part : model->parts) {
+            const Vec3 half = part.size * 0.5f;
+            if (part.shape == "sphere") lods.roundRadius = std::max({lods.roundRadius, half.x, half.y, half.z});
+            else if (part.shape != "box") lods.roundRadius = std::max({lods.roundRadius, half.x, half.z});
+        }
+        return &lods;
     }
 
     GLuint picture(const Sprite* sprite) {
@@ -598,7 +619,8 @@ struct Renderer::Impl {
 
     // Meshes wholly outside the view are left out: software rendering would still transform every vertex.
     // An outline covers its object's meshes and those of its children (a figure's limbs hang from its body).
-    void collect(GameObject& object, Vec3 cameraPos, float pixelWorld, const Frustum& view, std::vector<MeshItem>& items,
+    // `pixelWorld`: the world size of a canvas pixel at distance 1; `pxPerScreen`: framebuffer pixels per canvas pixel.
+    void collect(GameObject& object, Vec3 cameraPos, float pixelWorld, float pxPerScreen, const Frustum& view, std::vector<MeshItem>& items,
                  std::vector<const ParticleEffect*>& effects, const Outline* inherited = nullptr) {
         if (!object.activeInHierarchy()) return;
         const Outline* outline = inherited;
@@ -617,9 +639,12 @@ struct Renderer::Impl {
                 float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])), glm::length(Vec3(item.model[2]))});
                 float reach = lods->radius * scale;
                 // Outlines swell a hull by a few pixels; a margin keeps them from popping at the edges.
-                if (view.outside(Vec3(item.model * Vec4(lods->centre, 1)), reach * 1.1f + 0.5f)) continue;
+                const Vec3 centre(item.model * Vec4(lods->centre, 1));
+                if (view.outside(centre, reach * 1.1f + 0.5f)) continue;
+                item.fogged = glm::length(centre - cameraPos) + reach * 1.1f > kFogStart;
                 float pixels = reach / (std::max(item.distance, 1e-3f) * pixelWorld);
-                item.mesh = pixels < kCoarseBelowPixels ? &lods->coarse : &lods->fine;
+                const float roundPixels = lods->roundRadius * scale / (std::max(item.distance, 1e-3f) * pixelWorld) * pxPerScreen;
+                item.mesh = roundPixels < kTinyBelowPixels ? &lods->tiny : pixels < kCoarseBelowPixels ? &lods->coarse : &lods->fine;
                 if (outline && outline->color.a > 0.01f && outline->width > 0) {
                     item.outline = outline->color;
                     item.outlineWidth = outline->width * pixelWorld * std::max(item.distance, 1.0f);
@@ -630,11 +655,11 @@ struct Renderer::Impl {
             }
         }
         for (Transform* child : object.transform().children())
-            collect(child->gameObject(), cameraPos, pixelWorld, view, items, effects, outline);
+            collect(child->gameObject(), cameraPos, pixelWorld, pxPerScreen, view, items, effects, outline);
     }
 
     void drawMesh(const MeshItem& item, Color color, float inflate) {
-        const MeshProgram& p = item.mesh->unlit || inflate > 0 ? plainProgram : litProgram;
+        const MeshProgram& p = item.mesh->unlit || inflate > 0 ? plainProgram : item.fogged ? foggedProgram : litProgram;
         if (meshProgram != &p) {
             glUseProgram(p.id);
             meshProgram = &p;
@@ -908,7 +933,8 @@ Renderer::~Renderer() = default;
 std::unique_ptr<Renderer> Renderer::create(std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer());
     Impl& m = *r->impl_;
-    bool meshes = m.litProgram.create("#define LIT\n", error) && m.plainProgram.create("", error);
+    bool meshes = m.foggedProgram.create("#define LIT\n#define FOG\n", error) && m.litProgram.create("#define LIT\n", error) &&
+                  m.plainProgram.create("", error);
     m.flatProgram = meshes ? link(kFlatVertex, kFlatFragment, error) : 0;
     m.solidProgram = m.flatProgram ? link(kFlatVertex, kSolidFragment, error) : 0;
     if (!m.flatProgram || !m.solidProgram) return nullptr;
@@ -939,7 +965,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
         }
     m.dot = uploadTexture(32, 32, dot.data());
     MeshData box = placeholderMeshData();
-    m.placeholder = m.uploadLods(box, box, false);
+    m.placeholder = m.uploadLods(box, box, box, false);
     if (glGetError() != GL_NO_ERROR) {
         error = "Render: the OpenGL context refused the renderer's set-up";
         return nullptr;
@@ -1019,7 +1045,7 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         std::vector<MeshItem> items;
         std::vector<const ParticleEffect*> effects;
         const Frustum frustum(viewProj);
-        for (GameObject* root : rt.world().roots()) m.collect(*root, camPos, pixelWorld, frustum, items, effects);
+        for (GameObject* root : rt.world().roots()) m.collect(*root, camPos, pixelWorld, pxPerScreen, frustum, items, effects);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -1029,6 +1055,7 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         glCullFace(GL_BACK);
         m.plainProgram.setView(viewProj, camPos, m.tint);
         m.litProgram.setView(viewProj, camPos, m.tint);
+        m.foggedProgram.setView(viewProj, camPos, m.tint);
         m.meshProgram = &m.litProgram;
         // Opaque meshes need no blending: a software renderer then writes each pixel without reading it.
         std::vector<const MeshItem*> transparent;
