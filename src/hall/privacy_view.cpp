@@ -1,5 +1,6 @@
 #include "hall/privacy_view.h"
 
+#include "battle/sound_setting.h"
 #include "hall/hall_layout.h"
 #include "platform/os/browser.h"
 #include "platform/store/prefs.h"
@@ -20,6 +21,7 @@ struct UrlOpenerSlot {
 
 void PrivacyView::describeInvokables(fp::InvokeTable<PrivacyView>& t) {
     t.add<&PrivacyView::vibrationBtnClick>("vibrationBtnClick");
+    t.add<&PrivacyView::soundBtnClick>("soundBtnClick");
     t.add<&PrivacyView::PrivacySettingsButtonClick>("PrivacySettingsButtonClick");
     t.add<&PrivacyView::PrivacyPolicyButtonCLick>("PrivacyPolicyButtonCLick");
     t.add<&PrivacyView::TermsofUseButtonClick>("TermsofUseButtonClick");
@@ -39,8 +41,15 @@ void PrivacyView::showVibrationIcons() {
     Helper::ShowImage(hall::at(child(kWithoutPrivacy), std::array{kVibrationWithout}), icon, true);
 }
 
+void PrivacyView::showSoundIcons() {
+    const char* icon = sound::enabled() ? kVibrationOn : kVibrationOff;
+    Helper::ShowImage(hall::at(child(kWithPrivacy), std::array{kSoundWith}), icon, true);
+    Helper::ShowImage(hall::at(child(kWithoutPrivacy), std::array{kSoundWithout}), icon, true);
+}
+
 void PrivacyView::start() {
     showVibrationIcons();
+    showSoundIcons();
     const bool withPrivacy = ShouldShomPrivacySettings();
     if (fp::GameObject* o = child(kWithPrivacy)) o->setActive(withPrivacy);
     if (fp::GameObject* o = child(kWithoutPrivacy)) o->setActive(!withPrivacy);
@@ -56,6 +65,11 @@ void PrivacyView::vibrationBtnClick() {
     gd.vibrationEnable = gd.vibrationEnable == 2 ? 1 : 2;
     showVibrationIcons();
     fp::Runtime::current().prefs().setInt("VibrationEnable", gd.vibrationEnable);
+}
+
+void PrivacyView::soundBtnClick() {
+    sound::setEnabled(!sound::enabled());
+    showSoundIcons();
 }
 
 void PrivacyView::PrivacySettingsButtonClick() {

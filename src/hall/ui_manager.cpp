@@ -5,6 +5,7 @@
 
 #include "battle_ui/hud_layout.h"
 #include "battle_ui/buff_choose_view.h"
+#include "battle/sound_setting.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_trace.h"
 #include "hall/intensify_view.h"
@@ -100,6 +101,7 @@ void UIManager::sanitizeStoredState() {
 }
 
 void UIManager::start() {
+    sound::apply();
     GameData& gd = GameData::instance();
     // What the hall's start stores (a new day, the tournament's finish) is one change.
     fp::PrefTransaction hallStart(prefs());

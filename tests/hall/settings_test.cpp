@@ -31,6 +31,11 @@ protected:
                spriteOf(in(hall::kSvWithoutPrivacy, hall::kSvVibrationWithout));
     }
 
+    std::string soundIcons() {
+        return spriteOf(in(hall::kSvWithPrivacy, hall::kSvSoundWith)) + " " +
+               spriteOf(in(hall::kSvWithoutPrivacy, hall::kSvSoundWithout));
+    }
+
     fp::GameObject* view_ = nullptr;
     std::vector<std::string> opened_;
 };
@@ -51,6 +56,35 @@ TEST_F(SettingsTest, AStoredSwitchIsReadBack) {
     store("VibrationEnable", 2);
     open();
     EXPECT_EQ(icons(), "Image/sz_btn3 Image/sz_btn3");
+}
+
+// The sound switch beside the vibration switch silences the mixer (effects and music) and is kept: the hall and
+// every battle apply it as they start, so a muted game stays muted after a restart.
+TEST_F(SettingsTest, TheSoundSwitchSilencesTheMixerAndIsKept) {
+    open();
+    EXPECT_EQ(soundIcons(), "Image/sz_btn2 Image/sz_btn2");
+    EXPECT_FLOAT_EQ(sounds_->listenerVolume(), 1);
+    click(in(hall::kSvWithoutPrivacy, hall::kSvSoundWithout));
+    EXPECT_EQ(prefs_->getInt("SoundEnable", 0), 2);
+    EXPECT_EQ(soundIcons(), "Image/sz_btn3 Image/sz_btn3");
+    EXPECT_FLOAT_EQ(sounds_->listenerVolume(), 0);
+    EXPECT_EQ(gd().vibrationEnable, 1) << "the vibration switch is its own";
+    EXPECT_EQ(icons(), "Image/sz_btn2 Image/sz_btn2");
+
+    // A fresh start of the mixer (a restart) hears nothing in the hall or in a battle.
+    for (const char* scene : {"Hall", "lv1-2"}) {
+        runtime_.system<fp::AudioSystem>().setListenerVolume(1);
+        ASSERT_TRUE(runtime_.system<fp::SceneManager>().loadScene(scene));
+        runtime_.runFor(0.5);
+        EXPECT_FLOAT_EQ(sounds_->listenerVolume(), 0) << scene;
+    }
+
+    open();
+    EXPECT_EQ(soundIcons(), "Image/sz_btn3 Image/sz_btn3");
+    click(in(hall::kSvWithoutPrivacy, hall::kSvSoundWithout));
+    EXPECT_EQ(prefs_->getInt("SoundEnable", 0), 1);
+    EXPECT_FLOAT_EQ(sounds_->listenerVolume(), 1);
+    EXPECT_EQ(soundIcons(), "Image/sz_btn2 Image/sz_btn2");
 }
 
 TEST_F(SettingsTest, ThePrivacySettingsLayoutFollowsTheConsent) {
