@@ -21,12 +21,13 @@ constexpr float kNearMiss = 1.5f;
 // Room left around the target inside the picture, as a factor on the angle it needs.
 constexpr float kMargin = 1.3f;
 
-/// The solid body of a unit: the union of its enabled colliders that are not triggers (its alert zones are).
-bool bodyBounds(const fp::GameObject& unit, fp::Bounds& out) {
+/// The union of the enabled colliders on and below `o`; its solid body only (a unit's alert zones are triggers)
+/// unless `triggers` too.
+bool colliderBounds(const fp::GameObject& o, fp::Bounds& out, bool triggers = false) {
     bool any = false;
     fp::Vec3 lo(0), hi(0);
-    for (const fp::Collider* c : unit.getComponentsInChildren<fp::Collider>()) {
-        if (c->isTrigger() || !c->enabled()) continue;
+    for (const fp::Collider* c : o.getComponentsInChildren<fp::Collider>()) {
+        if ((c->isTrigger() && !triggers) || !c->enabled()) continue;
         const fp::Bounds b = c->bounds();
         lo = any ? glm::min(lo, b.min()) : b.min();
         hi = any ? glm::max(hi, b.max()) : b.max();
@@ -57,13 +58,13 @@ float rayEnters(fp::Vec3 from, fp::Vec3 direction, const fp::Bounds& b, float gr
 }  // namespace
 
 float KillZoom::fieldOfViewFor(fp::Vec3 view, float height, float halfWidth, float aspect, float share,
-                               float widest) {
+                               float widest, float leastTangent) {
     if (!(view.z > 0.5f) || !(height > 0)) return widest;
     // Tangent of half the angle: the target at `share` of the height, and all of it inside, with a margin.
     const float forShare = height / (2 * share * view.z);
     const float toFit = kMargin * std::max((std::abs(view.y) + height * 0.5f) / view.z,
                                            (std::abs(view.x) + halfWidth) / (view.z * std::max(aspect, 0.1f)));
-    const float degrees = 2 * std::atan(std::max(forShare, toFit)) * fp::kRadToDeg;
+    const float degrees = 2 * std::atan(std::max({forShare, toFit, leastTangent})) * fp::kRadToDeg;
     return std::clamp(degrees, std::min(kNarrowest, widest), widest);
 }
 
@@ -84,7 +85,7 @@ void KillZoom::findTarget(const fp::GameObject& projectile, fp::Vec3 direction) 
         for (UnitTarget* unit : fp::Runtime::current().world().findComponents<UnitTarget>()) {
             if (!unit->getLiveState()) continue;
             fp::Bounds b;
-            if (!bodyBounds(unit->gameObject(), b)) continue;
+            if (!colliderBounds(unit->gameObject(), b)) continue;
             const float at = rayEnters(from, direction, b, grow);
             if (at >= 0 && at < nearest) {
                 nearest = at;
@@ -105,12 +106,21 @@ void KillZoom::update(fp::Camera& camera, const fp::GameObject* projectile, fp::
 
     float goal = own_;
     // A unit that dies may drop its body's colliders: the lens stays on where it was last seen.
-    if (const fp::GameObject* t = target_.get()) seen_ = bodyBounds(*t, lastSeen_) || seen_;
+    if (const fp::GameObject* t = target_.get()) seen_ = colliderBounds(*t, lastSeen_) || seen_;
     if (seen_) {
         const fp::Transform& eye = camera.transform();
-        const fp::Vec3 view = glm::inverse(eye.rotation()) * (lastSeen_.center - eye.position());
+        const fp::Quat toView = glm::inverse(eye.rotation());
+        const fp::Vec3 view = toView * (lastSeen_.center - eye.position());
+        // The camera rides just behind the projectile: a missile must not fill the narrowed picture.
+        float least = 0;
+        fp::Bounds own;
+        if (projectile && colliderBounds(*projectile, own, true)) {
+            const float depth = (toView * (own.center - eye.position())).z;
+            const float radius = std::max({own.extents.x, own.extents.y, own.extents.z});
+            if (depth > 0.1f) least = radius / (kProjectileShare * depth);
+        }
         goal = fieldOfViewFor(view, lastSeen_.size().y, std::max(lastSeen_.extents.x, lastSeen_.extents.z),
-                              camera.aspect(), kTargetShare, own_);
+                              camera.aspect(), kTargetShare, own_, least);
     }
     // Ease in the tangent's logarithm, so a close from 60 to 4 degrees looks as even as one from 12 to 8.
     const float from = written_ < 0 ? now : written_;

@@ -23,6 +23,8 @@ public:
     static constexpr float kTargetShare = 0.3f;
     /// The narrowest field of view, degrees: below it the picture shakes with every step of a unit.
     static constexpr float kNarrowest = 3.0f;
+    /// The most of the picture's height the projectile itself may fill (a missile the camera rides behind).
+    static constexpr float kProjectileShare = 0.12f;
     /// How fast the lens closes on its goal, per real second (it eases, it does not jump).
     static constexpr float kEaseRate = 8.0f;
 
@@ -39,9 +41,10 @@ public:
     const fp::GameObject* target() const { return target_.get(); }
 
     /// The field of view (degrees) that shows a box of `height` and `halfWidth` centred at `view` (camera space,
-    /// +Z ahead) at `share` of the picture's height, with all of it inside the picture; never wider than `widest`
-    /// or narrower than kNarrowest.
-    static float fieldOfViewFor(fp::Vec3 view, float height, float halfWidth, float aspect, float share, float widest);
+    /// +Z ahead) at `share` of the picture's height, with all of it inside the picture; never wider than `widest`,
+    /// narrower than kNarrowest, or with the tangent of its half angle below `leastTangent`.
+    static float fieldOfViewFor(fp::Vec3 view, float height, float halfWidth, float aspect, float share, float widest,
+                                float leastTangent = 0);
 
 private:
     void findTarget(const fp::GameObject& projectile, fp::Vec3 direction);
