@@ -2,11 +2,13 @@
 
 #include "battle/sound_setting.h"
 #include "hall/hall_layout.h"
+#include "hall/ui_manager.h"
 #include "platform/os/browser.h"
 #include "platform/store/prefs.h"
 #include "platform/core/runtime.h"
 #include "platform/sdk/sdk.h"
 #include "state/game_data.h"
+#include "state/hall_link.h"
 #include "state/helper.h"
 
 namespace firepost {
@@ -31,6 +33,11 @@ void PrivacyView::describeInvokables(fp::InvokeTable<PrivacyView>& t) {
 
 std::function<bool(std::string_view)>& PrivacyView::urlOpener() {
     return fp::Runtime::current().process<UrlOpenerSlot>().open;
+}
+
+void PrivacyView::click() {
+    // The hall's button click; the battle has no click in its sound table, so its panel stays quiet.
+    if (hall_link::running()) hall_link::playClip(UIManager::kClipTab);
 }
 
 fp::GameObject* PrivacyView::child(int i) const { return hall::at(&gameObject(), std::array{i}); }
@@ -63,12 +70,14 @@ bool PrivacyView::ShouldShomPrivacySettings() const {
 void PrivacyView::vibrationBtnClick() {
     GameData& gd = GameData::instance();
     gd.vibrationEnable = gd.vibrationEnable == 2 ? 1 : 2;
+    click();
     showVibrationIcons();
     fp::Runtime::current().prefs().setInt("VibrationEnable", gd.vibrationEnable);
 }
 
 void PrivacyView::soundBtnClick() {
     sound::setEnabled(!sound::enabled());
+    click();  // heard when the sound comes back on
     showSoundIcons();
 }
 
@@ -92,6 +101,9 @@ void PrivacyView::ShowRateUsOnButtonClick() {
     fp::Runtime::current().ads().showRateUsFromButton();
 }
 
-void PrivacyView::hideSettingView() { gameObject().setActive(false); }
+void PrivacyView::hideSettingView() {
+    click();
+    gameObject().setActive(false);
+}
 
 }  // namespace firepost

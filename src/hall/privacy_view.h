@@ -60,6 +60,7 @@ private:
     fp::GameObject* child(int i) const;
     void showVibrationIcons();
     void showSoundIcons();
+    void click();
 };
 
 }  // namespace firepost

@@ -367,7 +367,10 @@ void UIManager::showWeapenChange() {
     isNeedShow = false;
 }
 
-void UIManager::showSettingView() { show(settingView, true); }
+void UIManager::showSettingView() {
+    playClip(kClipTab);
+    show(settingView, true);
+}
 
 void UIManager::showWeaponView() {
     show(weaponView, true);

@@ -5,6 +5,7 @@
 #include "hall/debug_view.h"
 #include "hall/hall_fixture.h"
 #include "hall/privacy_view.h"
+#include "hall/ui_manager.h"
 #include "platform/ui/ui_input_field.h"
 
 namespace firepost::testing {
@@ -42,8 +43,10 @@ protected:
 
 TEST_F(SettingsTest, TheVibrationSwitchIsStoredAndShownInBothLayouts) {
     open();
+    EXPECT_EQ(played(UIManager::kClipTab), 1) << "opening the panel clicks";
     EXPECT_EQ(icons(), "Image/sz_btn2 Image/sz_btn2");
     click(in(hall::kSvWithoutPrivacy, hall::kSvVibrationWithout));
+    EXPECT_EQ(played(UIManager::kClipTab), 2) << "the switch clicks";
     EXPECT_EQ(gd().vibrationEnable, 2);
     EXPECT_EQ(prefs_->getInt("VibrationEnable", 0), 2);
     EXPECT_EQ(icons(), "Image/sz_btn3 Image/sz_btn3");
