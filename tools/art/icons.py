@@ -54,6 +54,7 @@ ICONS = {
     "hall_finger": ("pointing", 128, 128, "#ffffff", None),
     "hall_coin": ("two-coins", 96, 96, "#ffd24a", None),
     "hall_equipped": ("check-mark", 64, 64, "#6ee887", ("disc", "#1d3a26")),
+    "hall_settings": ("cog", 64, 64, "#ffffff", None),
     "race_trophy": ("laurels-trophy", 160, 160, "#ffc830", None),
     # The tournament's rank badges (first, second, third)
     "btn7_xz1": ("medal", 64, 64, "#ffc830", None),
