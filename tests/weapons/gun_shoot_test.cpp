@@ -13,7 +13,35 @@
 namespace weaponstest {
 namespace {
 
-class GunShootTest : public WeaponsFixture {};
+class GunShootTest : public WeaponsFixture {
+protected:
+    /// A kill camera `behind` metres behind the muzzle (a little above), looking down the line of fire (-X).
+    fp::Camera* killCamera(float behind) {
+        fp::GameObject* rest = rt->world().createObject("cameraRest", &post->gunNode->transform());
+        rest->transform().setLocalPosition(fp::Vec3(behind, 0.3f, 0));
+        rest->transform().setLocalRotation(fp::eulerToQuat(fp::Vec3(0, -90, 0)));
+        camera = rt->world().createObject("killCamera", &rest->transform());
+        rig->mCamera = camera;
+        fp::Camera* lens = camera->addComponent<fp::Camera>();
+        lens->setFieldOfView(60);
+        return lens;
+    }
+    /// A standing unit 1.8 m tall that survives the shot.
+    fp::GameObject* unitAt(const char* name, fp::Vec3 feet) {
+        fp::GameObject* o = rt->world().createObject(name);
+        o->transform().setPosition(feet);
+        auto* body = o->addComponent<fp::CapsuleCollider>();
+        body->setHeight(1.8f);
+        body->setRadius(0.3f);
+        body->setCenter(fp::Vec3(0, 0.9f, 0));
+        o->addComponent<NpcCtr>()->NumberofInjuries = 1000;
+        return o;
+    }
+    /// The share of the picture's height that `height` metres standing at `base` fill.
+    static float heightOnScreen(const fp::Camera& lens, fp::Vec3 base, float height) {
+        return lens.worldToViewportPoint(base + fp::Vec3(0, height, 0)).y - lens.worldToViewportPoint(base).y;
+    }
+};
 
 TEST_F(GunShootTest, ShotOutsidePlayingSpawnsAndCountsNothing) {
     buildPost(2);
@@ -124,33 +152,12 @@ TEST_F(GunShootTest, FollowedSniperShotSlowsTimeRidesWithTheBulletAndSnapsBack) 
 TEST_F(GunShootTest, TheKillCameraKeepsTheTargetLargeAndGivesItsFieldOfViewBack) {
     buildPost(2);
     post->numWave = 1;  // the last shot always rides
-    // A camera just behind the muzzle, looking down the line of fire (-X).
-    fp::GameObject* rest = rt->world().createObject("cameraRest", &post->gunNode->transform());
-    rest->transform().setLocalPosition(fp::Vec3(2, 0.3f, 0));
-    rest->transform().setLocalRotation(fp::eulerToQuat(fp::Vec3(0, -90, 0)));
-    camera = rt->world().createObject("killCamera", &rest->transform());
-    rig->mCamera = camera;
-    fp::Camera* lens = camera->addComponent<fp::Camera>();
-    lens->setFieldOfView(60);
-    auto unitAt = [&](const char* name, fp::Vec3 feet) {
-        fp::GameObject* o = rt->world().createObject(name);
-        o->transform().setPosition(feet);
-        auto* body = o->addComponent<fp::CapsuleCollider>();
-        body->setHeight(1.8f);
-        body->setRadius(0.3f);
-        body->setCenter(fp::Vec3(0, 0.9f, 0));
-        o->addComponent<NpcCtr>()->NumberofInjuries = 1000;  // survives, so it stays where it stands
-        return o;
-    };
+    fp::Camera* lens = killCamera(2);
     fp::GameObject* aimedAt = unitAt("aimedAt", fp::Vec3(-40, kMuzzleHeight - 0.9f, 0));
     unitAt("beside", fp::Vec3(-15, kMuzzleHeight - 0.9f, 8));
     frame();
     const fp::Quat facing = camera->transform().rotation();
-    auto share = [&] {
-        const fp::Vec3 feet = lens->worldToViewportPoint(aimedAt->transform().position());
-        const fp::Vec3 head = lens->worldToViewportPoint(aimedAt->transform().position() + fp::Vec3(0, 1.8f, 0));
-        return head.y - feet.y;
-    };
+    auto share = [&] { return heightOnScreen(*lens, aimedAt->transform().position(), 1.8f); };
     const float unzoomed = share();
     ASSERT_LT(unzoomed, 0.05f) << "not a far target";
 
@@ -179,6 +186,35 @@ TEST_F(GunShootTest, TheKillCameraKeepsTheTargetLargeAndGivesItsFieldOfViewBack)
     ASSERT_FALSE(rig->isShooting);
     EXPECT_EQ(lens->fieldOfView(), 60);
     EXPECT_FALSE(rig->killZoom().active());
+}
+
+// Riding behind a big projectile (a missile's 0.4 m body, 25 m ahead of the camera), the lens narrows only as far
+// as keeps the projectile a small part of the picture; the target still grows well past its unzoomed size.
+TEST_F(GunShootTest, TheKillCameraKeepsABigProjectileSmall) {
+    files.write("templates/BigBullet.json", R"json({
+        "children": [{"name": "bullet",
+                      "components": [{"type": "Bullet", "fields": {"speed": 60, "speedfollow": 20}},
+                                     {"type": "SphereCollider", "fields": {"radius": 0.4, "isTrigger": true}}],
+                      "children": [{"name": "plain"}, {"name": "ice"}, {"name": "thunderbolt"}]}]})json");
+    buildPost(2);
+    rig->bulletPrefab[1] = findTemplate("BigBullet");
+    post->numWave = 1;
+    fp::Camera* lens = killCamera(25);
+    fp::GameObject* aimedAt = unitAt("aimedAt", fp::Vec3(-40, kMuzzleHeight - 0.9f, 0));
+    frame();
+    const float unzoomed = heightOnScreen(*lens, aimedAt->transform().position(), 1.8f);
+    rig->Shoot();
+    runGameTime(0.1);
+    ASSERT_TRUE(rig->isShoot);
+    rt->runFor(0.5);
+    ASSERT_EQ(rig->killZoom().target(), aimedAt);
+    for (int i = 0; i < 20; ++i) {
+        frame();
+        const fp::Vec3 at = projectile()->transform().position();
+        const float body = heightOnScreen(*lens, at - fp::Vec3(0, 0.4f, 0), 0.8f);
+        EXPECT_LE(body, KillZoom::kProjectileShare * 1.05f) << "the projectile fills the picture";
+        EXPECT_GE(heightOnScreen(*lens, aimedAt->transform().position(), 1.8f), 3 * unzoomed);
+    }
 }
 
 TEST_F(GunShootTest, BulletLandingDuringTheRecoveryLeavesTheSlowMotionUntilTheSnapBack) {
