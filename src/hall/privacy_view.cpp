@@ -1,11 +1,13 @@
 #include "hall/privacy_view.h"
 
 #include "battle/sound_setting.h"
+#include "battle_ui/ui_ctr.h"
 #include "hall/hall_layout.h"
 #include "hall/ui_manager.h"
 #include "platform/os/browser.h"
 #include "platform/store/prefs.h"
 #include "platform/core/runtime.h"
+#include "platform/core/world.h"
 #include "platform/sdk/sdk.h"
 #include "state/game_data.h"
 #include "state/hall_link.h"
@@ -36,8 +38,12 @@ std::function<bool(std::string_view)>& PrivacyView::urlOpener() {
 }
 
 void PrivacyView::click() {
-    // The hall's button click; the battle has no click in its sound table, so its panel stays quiet.
-    if (hall_link::running()) hall_link::playClip(UIManager::kClipTab);
+    // The hall's tab click, or in a battle the battle display's button click.
+    if (hall_link::running()) {
+        hall_link::playClip(UIManager::kClipTab);
+        return;
+    }
+    if (UICtr* hud = fp::Runtime::current().world().findComponent<UICtr>()) hud->playButtonClick();
 }
 
 fp::GameObject* PrivacyView::child(int i) const { return hall::at(&gameObject(), std::array{i}); }

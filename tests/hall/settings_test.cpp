@@ -139,9 +139,17 @@ TEST_F(HallFixture, TheBattleDisplayOpensTheSameSettingsAndDebugPanels) {
     fp::GameObject* panel = hud.settingView.get();
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->getComponent<PrivacyView>(), nullptr);
+    ASSERT_GT(hud.clips.size(), static_cast<size_t>(UICtr::kClipButton));
+    const std::string clickClip = hud.clips[UICtr::kClipButton]->name;
+    auto clicks = [&] {
+        int n = 0;
+        for (const fp::AudioRecord& r : sounds_->starts()) n += r.clip == clickClip;
+        return n;
+    };
     hud.showSettingView();
     runtime_.runFrame();
     ASSERT_TRUE(shown(panel));
+    EXPECT_EQ(clicks(), 1) << "the settings button clicks";
     EXPECT_TRUE(active(hall::at(panel, std::array{hall::kSvWithPrivacy}))) << "consent NPA";
     EXPECT_FALSE(active(hall::at(panel, std::array{hall::kSvWithoutPrivacy})));
     fp::GameObject* vibration = hall::at(panel, std::array{hall::kSvWithPrivacy, hall::kSvVibrationWith});
@@ -150,6 +158,7 @@ TEST_F(HallFixture, TheBattleDisplayOpensTheSameSettingsAndDebugPanels) {
     EXPECT_EQ(gd().vibrationEnable, 2);
     EXPECT_EQ(prefs_->getInt("VibrationEnable", 0), 2);
     EXPECT_EQ(spriteOf(vibration), "Image/sz_btn3");
+    EXPECT_EQ(clicks(), 2) << "the switch clicks with the battle's button sound";
     click(hall::at(panel, std::array{1}));  // the close button
     EXPECT_FALSE(shown(panel));
     hud.showSettingView();
