@@ -295,7 +295,11 @@ void UIManager::showIntensifyView(int32_t type) {
     iv->initView(type);
 }
 
-void UIManager::strengthButtonClick() { showIntensifyView(GameData::instance().nextLevelArmsType); }
+void UIManager::strengthButtonClick() {
+    // The same click as an armory card opening the same view.
+    playClip(kClipCard);
+    showIntensifyView(GameData::instance().nextLevelArmsType);
+}
 
 void UIManager::updateMyMoney() {
     const GameData& gd = GameData::instance();
