@@ -69,11 +69,13 @@ float KillZoom::fieldOfViewFor(fp::Vec3 view, float height, float halfWidth, flo
 }
 
 void KillZoom::begin() {
+    // A ride that starts before the last one snapped back keeps the camera's own view the lens already knows,
+    // not the narrowed one it left.
+    if (!active_) written_ = -1;
     active_ = true;
     seen_ = false;
     target_.reset();
     direction_ = fp::Vec3(0, 0, 0);
-    written_ = -1;
 }
 
 void KillZoom::findTarget(const fp::GameObject& projectile, fp::Vec3 direction) {
