@@ -1,6 +1,7 @@
 // What the page's tests share: a static server for the built page (127.0.0.1 only), headless Chromium, and a
 // run of the page until the game ends.
 import { createServer } from "node:http";
+import { after, before } from "node:test";
 import { readFile, stat } from "node:fs/promises";
 import { existsSync } from "node:fs";
 import { extname, join, normalize, resolve, sep } from "node:path";
@@ -54,9 +55,38 @@ export async function launch() {
   });
 }
 
+/// Serves the page and starts Chromium before a test file's tests (unless `skip` says why not), and stops both
+/// after them. Returns { server, browser }, filled in once the tests run.
+export function servedPage(skip) {
+  const env = { server: null, browser: null };
+  before(async () => {
+    if (skip) return;
+    env.server = await serve();
+    env.browser = await launch();
+  });
+  after(async () => {
+    if (env.browser) await env.browser.close();
+    if (env.server) await env.server.close();
+  });
+  return env;
+}
+
 /// Opens `address` in `page` and waits until the game ends; resolves to { code, lines }.
 export async function runUntilEnded(page, address, timeoutMs = 120000) {
   await page.goto(address, { waitUntil: "load" });
   await page.waitForFunction(() => window.firepost && window.firepost.ended !== null, { timeout: timeoutMs, polling: 100 });
   return page.evaluate(() => ({ code: window.firepost.ended, lines: window.firepost.lines.slice() }));
+}
+
+/// Resolves after `count` of the page's animation frames: the game has run that many frames (one per frame).
+export function frames(page, count = 1) {
+  return page.evaluate((n) => new Promise((done) => {
+    const next = () => (--n <= 0 ? done() : requestAnimationFrame(next));
+    requestAnimationFrame(next);
+  }), count);
+}
+
+/// What the running game shows now (app/web/page_probe.h): scene, state, targets, buttons.
+export function probe(page) {
+  return page.evaluate(() => window.firepost.probe());
 }
