@@ -108,9 +108,13 @@ std::string probePage(GameApp& app, const fp::Letterbox& box) {
                 {"money", GameData::exists() ? GameData::instance().myMoneyNum : 0},
                 {"rest", onPage(box, kRest)},
                 {"targets", json::array()},
+                {"kills", 0},
                 {"buttons", buttons(box)}};
     auto posts = rt.world().findComponents<FireCtr>();
-    if (!posts.empty()) out["targets"] = targets(*posts.front(), box);
+    if (!posts.empty()) {
+        out["targets"] = targets(*posts.front(), box);
+        out["kills"] = posts.front()->numKilled;
+    }
     return out.dump();
 }
 

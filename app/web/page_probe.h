@@ -13,6 +13,7 @@ class GameApp;
 
 /// One JSON object:
 ///   {"scene": "lv0", "loading": false, "state": "Playing", "level": 1, "money": 2000,   (the player's, as stored)
+///    "kills": 3,                            in this battle (0 outside one)
 ///    "rest": [x, y],                        where a finger may touch the battlefield, clear of the HUD
 ///    "targets": [{"at": [x, y] | null,      where a live task target is drawn (null: behind the camera)
 ///                 "drag": [dx, dy]}],       the drag from the finger's aim so far that points the aim at it
