@@ -1,5 +1,5 @@
-// What the page's tests share: a static server for the built page (127.0.0.1 only), headless Chromium, and a
-// run of the page until the game ends.
+// What the page's tests share: a static server for the built page (127.0.0.1 only), headless Chromium, a run of
+// the page until the game ends, and a finger that plays the game by what the page shows.
 import { createServer } from "node:http";
 import assert from "node:assert/strict";
 import { after, before } from "node:test";
