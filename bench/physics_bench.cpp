@@ -133,8 +133,10 @@ void BM_RaycastAfterEachJump(benchmark::State& state) {
     for (auto _ : state) {
         for (const Ray& r : s.rays) {
             ++i;
-            // Each collider in turn goes to where another one stands, so the scene's spread stays the same.
-            s.objects[i % kColliders]->transform().setPosition(homes[(i * 7 + 1) % kColliders] + fp::Vec3(0, 1, 0));
+            // Each collider in turn goes to where another one stands (another one on each pass), so the scene's
+            // spread stays the same.
+            s.objects[i % kColliders]->transform().setPosition(homes[(i * 7 + i / kColliders) % kColliders] +
+                                                               fp::Vec3(0, 1, 0));
             fp::RaycastHit hit;
             benchmark::DoNotOptimize(physics.raycast(r.origin, r.direction, kRayLength, hit));
         }

@@ -228,10 +228,11 @@ struct PhysicsWorld::Impl {
     // Ray casts walk a tree of their own over the colliders' exact shapes, not Bullet's broadphase: that one is
     // for pairs, grows by greedy insertion (among a thousand soldiers a ray crossed some fifty of its nodes where
     // a few would do) and is reshaped in an order that follows heap addresses. Leaves are padded so that small
-    // moves leave them in place; the tree is rebuilt whole once the leaves put in or moved since it last was
-    // reach a quarter of it.
+    // moves leave them in place; a leaf that moves out is put back by the same greedy insertion, which keeps the
+    // tree good enough. It is rebuilt whole once the leaves new since it last was reach a quarter of it: a
+    // rebuild costs about 0.3 us a leaf, too much to pay for moves.
     btDbvt queryTree;
-    size_t queryChanges = 0;
+    size_t queryInserts = 0;
     std::vector<const btDbvtNode*> queryStack;
 
     // Overlapping pairs as of the last step, sorted by key; the rest is scratch kept for its capacity.
@@ -374,10 +375,13 @@ struct PhysicsWorld::Impl {
             if (moved <= kQueryReach) padding = std::max(padding, moved);
         }
         btDbvtVolume padded = btDbvtVolume::FromCE(toBt(b.center), toBt(b.extents + Vec3(padding)));
-        if (p.queryLeaf) queryTree.update(p.queryLeaf, padded);
-        else p.queryLeaf = queryTree.insert(padded, &p);
+        if (p.queryLeaf) {
+            queryTree.update(p.queryLeaf, padded);
+        } else {
+            p.queryLeaf = queryTree.insert(padded, &p);
+            ++queryInserts;
+        }
         p.queryCenter = b.center;
-        ++queryChanges;
     }
 
     void dropFromQueries(ColliderProxy& p) {
@@ -386,12 +390,12 @@ struct PhysicsWorld::Impl {
         p.queryLeaf = nullptr;
     }
 
-    /// Rebuilds the tree top-down when much has been put in or moved since it was last built.
+    /// Rebuilds the tree top-down when many leaves were put in since it was last built.
     void tidyQueryTree() {
-        if (queryChanges < 16 || queryChanges * 4 < static_cast<size_t>(queryTree.m_leaves)) return;
-        // Small groups are paired bottom-up, which costs the cube of their size.
-        queryTree.optimizeTopDown(64);
-        queryChanges = 0;
+        if (queryInserts < 16 || queryInserts * 4 < static_cast<size_t>(queryTree.m_leaves)) return;
+        // Groups of up to 16 are paired bottom-up, which costs the cube of their size but fits them better.
+        queryTree.optimizeTopDown(16);
+        queryInserts = 0;
     }
 
     void makeStandalone(ColliderProxy& p) {
