@@ -226,11 +226,11 @@ struct PhysicsWorld::Impl {
     World* sceneWorld = nullptr;  // whose transforms report their changes to us
 
     // Ray casts walk a tree of their own over the colliders' exact shapes, not Bullet's broadphase: that one is
-    // for pairs, grows by greedy insertion (among a thousand soldiers a ray crossed some fifty of its nodes where
-    // a few would do) and is reshaped in an order that follows heap addresses. Leaves are padded so that small
-    // moves leave them in place; a leaf that moves out is put back by the same greedy insertion, which keeps the
-    // tree good enough. It is rebuilt whole once the leaves new since it last was reach a quarter of it: a
-    // rebuild costs about 0.3 us a leaf, too much to pay for moves.
+    // for pairs and is reshaped a little every step, in an order that follows heap addresses (among a thousand
+    // soldiers it grew 35 deep, and a ray tested some fifty of its nodes where three do). Leaves are padded so
+    // that small moves leave them in place; a leaf that moves out is taken out and put back in where it fits
+    // best, which keeps the tree good. It is rebuilt whole once the leaves new since it last was reach a quarter
+    // of it: a rebuild costs about 0.3 us a leaf, too much to pay for moves.
     btDbvt queryTree;
     size_t queryInserts = 0;
     std::vector<const btDbvtNode*> queryStack;
