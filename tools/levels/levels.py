@@ -62,8 +62,9 @@ LEVELS = [
      "scenery": [scenery("Ground", [-26, 50]), scenery("Ground", [28, 60]), scenery("WatchTower", [0, -0.6]),
                  scenery("Rock", [-20, 36], 40), scenery("Rock", [24, 70], -20), random_building([-24, 70], 10),
                  # The river the first canoes sit on, between the near bank's soldiers and the far bank's guns;
-                 # a second arm behind the far bank holds the last canoe. The mast stands on the bank beyond it.
-                 water(-86, 88, 41.3, 59, name="River"), water(-86, 88, 79, 89.5, name="Back Water"),
+                 # a second arm behind the far bank holds the last canoe. The mast and the second wave's gun stand on
+                 # the bank beyond it, and past that the open water runs out to the haze instead of the ground's edge.
+                 water(-86, 88, 41.3, 59, name="River"), water(-86, 88, 79, 89.5, name="Back Water"), sea(109),
                  mover([30, 93])]},
 
     # Level 6: soldiers and gangsters, one holding a hostage; then a warship.
