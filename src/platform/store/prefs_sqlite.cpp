@@ -749,7 +749,7 @@ private:
         const auto now = std::chrono::steady_clock::now();
         // Only a sync (pause, quit) or the end waits a little for another program to let go.
         if (!unsavedKeys_.empty() && (asked || stopping || now >= nextRetry_)) write(durable || stopping);
-        if (dirty_ && (durable || stopping || now - lastSync_ >= kSyncInterval)) syncFile();
+        if (dirty_ && (durable || stopping || now - lastSync_ >= kSyncInterval)) syncFile(durable);
         unsaved_.store(unsavedKeys_.size(), std::memory_order_release);
         if (stopping && !unsavedKeys_.empty()) {
             say(LogLevel::Error, "prefs: " + std::to_string(unsavedKeys_.size()) + " value(s) could not be saved to " +
@@ -850,11 +850,14 @@ private:
              text);
     }
 
-    // The log to the disk, then folded into the file (a passive fold never blocks another reader).
-    void syncFile() {
+    // The log to the disk, then folded into the file (a passive fold never blocks another reader). In the browser
+    // build a sync (`asked`) also empties the log: the page saves the store's folder after it, and it writes
+    // whole files.
+    void syncFile(bool asked) {
         if (!db_) return;
         if (syncLog(file_)) dirty_ = false;
-        sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        const int mode = !FP_STORE_WRITER_THREAD && asked ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE;
+        sqlite3_wal_checkpoint_v2(db_, nullptr, mode, nullptr, nullptr);
         lastSync_ = std::chrono::steady_clock::now();
     }
 
