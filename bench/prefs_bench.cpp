@@ -1,8 +1,12 @@
 // One preference write on a store in a temporary folder: the main-thread cost the game pays each time a stored
-// value changes (a commit appended to the write-ahead log; the sync to disk happens on the store's own thread).
-// The goal is at most 50 us of wall time per set, also while the background sync runs, and 100 us per
-// transaction of one player action.
+// value changes (the commit handed to the store's own thread, which writes the log and syncs it).
+// Goals: at most 50 us of wall time per set on average, also while the background sync runs, and 100 us per
+// transaction of one player action. The main thread never waits for the file nor for the store's thread, so the
+// worst single set, the worst level-end burst and the worst result and purchase commits (max_us) stay under
+// 200 us even while another program loads the disk: bench/prefs_under_load.sh runs these cases under a
+// `dd conv=fsync` loop.
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -38,22 +42,44 @@ private:
 };
 
 // The slowest single set and how many took longer than the goal (50 us): a frame feels the worst write, not
-// the mean.
+// the mean. Each set is timed by itself (manual time, so the bookkeeping around it stays out of the figures),
+// with the thread's context switches meanwhile: `waits` counts sets during which the thread blocked (0: the main
+// thread never waits for the store), `preempted` those during which another thread had its processor for a
+// while, and `max_us_kept` is the slowest set that kept its processor throughout. On a shared machine the
+// difference between max_us and max_us_kept is other programs' doing (and a set slower than max_us_kept without
+// a switch, the machine's host taking the processor away).
 struct SetTimes {
     double slowest = 0;
+    double slowestKept = 0;
     int64_t overGoal = 0;
+    int64_t waits = 0;
+    int64_t preempted = 0;
 
+    // Returns the set's wall time in seconds.
     template <class Set>
-    void time(Set set) {
-        auto begin = std::chrono::steady_clock::now();
+    double time(Set set) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
+        const auto begin = std::chrono::steady_clock::now();
         set();
-        const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - begin).count();
+        const auto end = std::chrono::steady_clock::now();
+        getrusage(RUSAGE_THREAD, &after);
+        const double us = std::chrono::duration<double, std::micro>(end - begin).count();
+        const bool waited = after.ru_nvcsw > before.ru_nvcsw;
+        const bool lost = after.ru_nivcsw > before.ru_nivcsw;
         slowest = std::max(slowest, us);
+        if (!waited && !lost) slowestKept = std::max(slowestKept, us);
         overGoal += us > 50 ? 1 : 0;
+        waits += waited ? 1 : 0;
+        preempted += lost ? 1 : 0;
+        return us / 1e6;
     }
     void report(benchmark::State& state, const fp::SqlitePrefStore& store) const {
         state.counters["max_us"] = slowest;
+        state.counters["max_us_kept"] = slowestKept;
         state.counters["over_50us"] = static_cast<double>(overGoal);
+        state.counters["waits"] = static_cast<double>(waits);
+        state.counters["preempted"] = static_cast<double>(preempted);
         if (!store.lastError().empty()) state.SkipWithError(store.lastError().c_str());
     }
 };
@@ -65,7 +91,7 @@ void benchWrites(benchmark::State& state, Write write) {
     fp::SqlitePrefStore* store = scratch.get();
     if (!store) return state.SkipWithError("cannot open a store");
     SetTimes times;
-    for (auto _ : state) times.time([&] { write(*store); });
+    for (auto _ : state) state.SetIterationTime(times.time([&] { write(*store); }));
     times.report(state, *store);
 }
 
@@ -73,7 +99,7 @@ void BM_PrefsSetInt(benchmark::State& state) {
     int32_t money = 2000;
     benchWrites(state, [&money](fp::SqlitePrefStore& store) { store.setInt("MoneyNumTotal", ++money); });
 }
-BENCHMARK(BM_PrefsSetInt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsSetInt)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_PrefsSetString(benchmark::State& state) {
     std::string list = "3,11,0,7,5";
@@ -82,7 +108,7 @@ void BM_PrefsSetString(benchmark::State& state) {
         store.setString("NpcList", list);
     });
 }
-BENCHMARK(BM_PrefsSetString)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsSetString)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // What a level's end does: a handful of keys at once, then play goes on for a while. Between bursts the store's
 // thread syncs and folds the log in, so a burst meets that work as the game's writes do.
@@ -95,17 +121,17 @@ void BM_PrefsLevelEndBurst(benchmark::State& state) {
     int32_t value = 0;
     SetTimes times;
     for (auto _ : state) {
-        for (const char* key : kKeys) times.time([&] { store->setInt(key, ++value); });
-        state.PauseTiming();
+        double seconds = 0;
+        for (const char* key : kKeys) seconds += times.time([&] { store->setInt(key, ++value); });
+        state.SetIterationTime(seconds);
         std::this_thread::sleep_for(std::chrono::milliseconds(state.range(0)));
-        state.ResumeTiming();
     }
     state.counters["sets"] = static_cast<double>(state.iterations() * std::size(kKeys));
     times.report(state, *store);
 }
 // Bursts 0.1 s apart (the sync meets some of them), and 1.1 s apart (it runs between every two).
-BENCHMARK(BM_PrefsLevelEndBurst)->Arg(100)->Iterations(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_PrefsLevelEndBurst)->Arg(1100)->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsLevelEndBurst)->Arg(100)->Iterations(200)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsLevelEndBurst)->Arg(1100)->Iterations(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // One player action as one transaction, as the game stores it: a level's result (level, group points, weapon
 // progress, the weapon being earned, the daily marker, money) and an upgrade bought (its price and level). The
@@ -123,7 +149,7 @@ void BM_PrefsLevelResultCommit(benchmark::State& state) {
         store.setInt("MoneyNumTotal", 2000 + value * 450);
     });
 }
-BENCHMARK(BM_PrefsLevelResultCommit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsLevelResultCommit)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_PrefsPurchaseCommit(benchmark::State& state) {
     int32_t value = 0;
@@ -134,7 +160,7 @@ void BM_PrefsPurchaseCommit(benchmark::State& state) {
         store.setInt("Lv_ArmsAndPlane2", value % 10 + 1);
     });
 }
-BENCHMARK(BM_PrefsPurchaseCommit)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsPurchaseCommit)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // For scale: a read, which needs no sync.
 void BM_PrefsGetInt(benchmark::State& state) {

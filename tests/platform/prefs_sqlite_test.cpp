@@ -164,7 +164,7 @@ TEST_F(SqlitePrefStoreTest, EntriesAreSortedByKeyBytes) {
     EXPECT_EQ(keys, (std::vector<std::string>{"", "B", "a", "a0", "b", "c", "É"}));
 }
 
-// A process that dies without closing the store has still committed every set that returned.
+// A process that dies without closing the store keeps every commit its thread wrote (within moments of the set).
 TEST_F(SqlitePrefStoreTest, WritesSurviveAProcessThatDiesWithoutClosing) {
     pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -173,6 +173,7 @@ TEST_F(SqlitePrefStoreTest, WritesSurviveAProcessThatDiesWithoutClosing) {
         if (!result.ok()) _exit(3);
         result.store->setInt("CurLevel", 14);
         result.store->setString("NpcList", "3,11,0,7,5");
+        if (!result.store->retryNow()) _exit(4);  // written, not synced
         result.store.release();  // never closed: no checkpoint, no clean shutdown
         _exit(0);
     }
@@ -185,17 +186,23 @@ TEST_F(SqlitePrefStoreTest, WritesSurviveAProcessThatDiesWithoutClosing) {
     EXPECT_EQ(store->getString("NpcList"), "3,11,0,7,5");
 }
 
-// No read transaction stays open between calls: a reader sees each write as soon as it is made.
+// No read transaction stays open between calls: a reader sees each write as soon as it is in the file; the
+// writer sees its own at once.
 TEST_F(SqlitePrefStoreTest, ReaderSeesEachWriteAsItIsMade) {
     auto writer = openStore();
     auto reader = openStore(Mode::ReadOnly);
     EXPECT_FALSE(reader->hasKey("k"));
     writer->setInt("k", 1);
+    EXPECT_EQ(writer->getInt("k"), 1);
+    ASSERT_TRUE(writer->retryNow());
     EXPECT_EQ(reader->getInt("k"), 1);
     writer->setString("k", "two");
+    ASSERT_TRUE(writer->retryNow());
     EXPECT_EQ(reader->getString("k"), "two");
     EXPECT_EQ(reader->entries().size(), 1u);
     writer->deleteKey("k");
+    EXPECT_FALSE(writer->hasKey("k"));
+    ASSERT_TRUE(writer->retryNow());
     EXPECT_FALSE(reader->hasKey("k"));
 }
 
@@ -243,6 +250,7 @@ TEST_F(SqlitePrefStoreTest, TransactionsStoreTheirSetsTogetherAndNestInsideTheOu
     auto store = openStore();
     auto reader = openStore(Mode::ReadOnly);
     store->setInt("MoneyNumTotal", 2000);
+    ASSERT_TRUE(store->retryNow());
     {
         fp::PrefTransaction purchase(*store);
         store->setInt("MoneyNumTotal", 1200);
@@ -262,11 +270,13 @@ TEST_F(SqlitePrefStoreTest, TransactionsStoreTheirSetsTogetherAndNestInsideTheOu
         EXPECT_FALSE(reader->hasKey("Lv_ArmsAndPlane2"));
     }
     EXPECT_FALSE(store->inTransaction());
+    store->sync();
     EXPECT_EQ(store->unsavedCount(), 0u);
     EXPECT_EQ(reader->getInt("MoneyNumTotal"), 1200);
     EXPECT_EQ(reader->getInt("Lv_ArmsAndPlane2"), 2);
     store->commitTransaction();  // one too many: ignored
     store->setInt("k", 1);
+    ASSERT_TRUE(store->retryNow());
     EXPECT_EQ(reader->getInt("k"), 1);
 }
 
@@ -283,6 +293,7 @@ TEST_F(SqlitePrefStoreTest, AKillInsideATransactionKeepsNoneOfItAndAfterItAll) {
             result.store->setInt("MoneyNumTotal", 1200);
             result.store->setInt("Lv_ArmsAndPlane2", 2);
             if (!killedInside) result.store->commitTransaction();
+            if (!result.store->retryNow() && !killedInside) _exit(4);
             result.store.release();
             _exit(0);
         }
@@ -295,6 +306,68 @@ TEST_F(SqlitePrefStoreTest, AKillInsideATransactionKeepsNoneOfItAndAfterItAll) {
     }
 }
 
+// The file's money and upgrade level in one read transaction, as a reader sees them together.
+struct Purchase {
+    int money = 0;
+    int level = 0;
+};
+std::optional<Purchase> storedPurchase(sqlite3* db) {
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    std::optional<Purchase> seen;
+    if (sqlite3_prepare_v2(db, "SELECT (SELECT value FROM prefs WHERE key = 'MoneyNumTotal'), "
+                               "(SELECT value FROM prefs WHERE key = 'Lv_ArmsAndPlane2')",
+                           -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW && sqlite3_column_type(stmt, 0) != SQLITE_NULL) {
+        seen = Purchase{sqlite3_column_int(stmt, 0), sqlite3_column_int(stmt, 1)};
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return seen;
+}
+
+// Commits come far faster than the file takes them: they queue, wait for room when the queue is full, and reach
+// the file merged. A reader looking at the file meanwhile never sees part of a purchase nor one undone, and each
+// key keeps its last value (each purchase also marks one of many days, so a commit lost on the way shows).
+TEST_F(SqlitePrefStoreTest, CommitsFasterThanTheFileAreStoredWholeAndInOrder) {
+    auto store = openStore();
+    store->setInt("MoneyNumTotal", 100000);
+    store->setInt("Lv_ArmsAndPlane2", 0);
+    ASSERT_TRUE(store->retryNow());
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file_.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    constexpr int kPurchases = 20000, kDays = 300;
+    int lastSeen = 0;
+    for (int i = 1; i <= kPurchases; ++i) {
+        {
+            fp::PrefTransaction purchase(*store);
+            store->setInt("MoneyNumTotal", 100000 - 5 * i);
+            store->setInt("Lv_ArmsAndPlane2", i);
+            store->setInt("MoneyNumTotal", 100000 - 3 * i);  // the later value of a key wins
+            store->setInt("Day" + std::to_string(i % kDays), i);
+        }
+        if (i % 97 != 0) continue;
+        store->update();
+        std::optional<Purchase> seen = storedPurchase(reader);
+        ASSERT_TRUE(seen);
+        ASSERT_EQ(seen->money, 100000 - 3 * seen->level) << "after purchase " << i;
+        ASSERT_GE(seen->level, lastSeen) << "after purchase " << i;
+        lastSeen = seen->level;
+    }
+    EXPECT_TRUE(store->retryNow());
+    EXPECT_EQ(store->unsavedCount(), 0u);
+    std::optional<Purchase> last = storedPurchase(reader);
+    sqlite3_close(reader);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->level, kPurchases);
+    EXPECT_EQ(last->money, 100000 - 3 * kPurchases);
+    store.reset();
+    auto stored = openStore(Mode::ReadOnly);
+    for (int day = 0; day < kDays; ++day) {
+        EXPECT_EQ(stored->getInt("Day" + std::to_string(day)), kPurchases - (kPurchases - day) % kDays) << day;
+    }
+}
+
 // Over a file-size limit the write fails (SIGXFSZ ignored, as the game does) and is kept, told as a full disk.
 TEST_F(SqlitePrefStoreTest, AFileSizeLimitIsAFullDiskNotTheEnd) {
     pid_t child = fork();
@@ -304,6 +377,7 @@ TEST_F(SqlitePrefStoreTest, AFileSizeLimitIsAFullDiskNotTheEnd) {
         auto result = SqlitePrefStore::open(file_, Mode::ReadWrite);
         if (!result.ok()) _exit(3);
         result.store->setInt("CurLevel", 2);
+        if (!result.store->retryNow()) _exit(8);
         std::string notice;
         result.store->setNoticeHandler([&notice](const std::string& text) { notice = text; });
         rlimit limit{};
@@ -316,6 +390,7 @@ TEST_F(SqlitePrefStoreTest, AFileSizeLimitIsAFullDiskNotTheEnd) {
             for (int i = 0; i < 200; ++i) result.store->setString("k" + std::to_string(i), std::string(500, 'x'));
             result.store->setInt("CurLevel", 3);
         }
+        if (result.store->retryNow()) _exit(9);
         if (result.store->unsavedCount() == 0) _exit(5);
         if (notice.find("disk is full") == std::string::npos) _exit(6);
         if (result.store->getInt("CurLevel") != 3) _exit(7);
@@ -579,9 +654,11 @@ TEST_F(SqlitePrefStoreTest, WritesBlockedByAnotherProgramAreKeptAndRetried) {
     std::vector<std::string> notices;
     store->setNoticeHandler([&notices](const std::string& text) { notices.push_back(text); });
     store->setInt("CurLevel", 3);
+    ASSERT_TRUE(store->retryNow());
 
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
+    sqlite3_busy_timeout(other, 2000);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
     store->setInt("CurLevel", 4);
     store->setInt("MoneyNumTotal", 2500);
@@ -589,6 +666,8 @@ TEST_F(SqlitePrefStoreTest, WritesBlockedByAnotherProgramAreKeptAndRetried) {
     store->setInt("CurLevel", 5);
     EXPECT_EQ(store->getInt("CurLevel"), 5);
     EXPECT_EQ(store->getInt("MoneyNumTotal"), 2500);
+    // The store's thread found the file locked; it says so through the main thread.
+    EXPECT_FALSE(store->retryNow());
     EXPECT_EQ(store->unsavedCount(), 2u);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_THAT(notices[0], HasSubstr("locked by another program"));
@@ -613,8 +692,10 @@ TEST_F(SqlitePrefStoreTest, DeletedFileIsWrittenAnewWithEveryValue) {
     auto store = openStore();
     store->setInt("CurLevel", 9);
     store->setString("NpcList", "3,11,0,7,5");
+    ASSERT_TRUE(store->retryNow());
     std::filesystem::remove(file_);
     store->setInt("MoneyNumTotal", 4100);
+    EXPECT_TRUE(store->retryNow());
     EXPECT_EQ(store->unsavedCount(), 0u);
     ASSERT_EQ(warnings_.size(), 1u);
     EXPECT_THAT(warnings_[0], HasSubstr("deleted or replaced"));
@@ -642,6 +723,7 @@ TEST_F(SqlitePrefStoreTest, SharedMemoryFileThatCannotBeMadeLosesNothingQuietly)
     std::vector<std::string> notices;
     result.store->setNoticeHandler([&notices](const std::string& text) { notices.push_back(text); });
     result.store->setInt("CurLevel", 7);
+    EXPECT_FALSE(result.store->retryNow());
     EXPECT_THAT(result.store->lastError(), HasSubstr("cannot be written"));
     EXPECT_EQ(result.store->getInt("CurLevel"), 7);
     EXPECT_EQ(result.store->unsavedCount(), 1u);
@@ -676,9 +758,9 @@ std::optional<int> valueInMainFileAlone(const std::filesystem::path& file, const
     return value;
 }
 
-// Without any sync call, the background thread folds the log into the main file by itself within about a
-// second, while the main thread goes on writing beside it.
-TEST_F(SqlitePrefStoreTest, BackgroundThreadFoldsWritesIntoTheFileWhileWritesGoOn) {
+// Without any sync call, the writer folds the log into the main file by itself within about a second while
+// writes go on (on its thread; where there is none, at a commit).
+TEST_F(SqlitePrefStoreTest, LogIsFoldedIntoTheFileByItselfWhileWritesGoOn) {
     auto store = openStore();
     store->setInt("CurLevel", 9);
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
@@ -689,6 +771,7 @@ TEST_F(SqlitePrefStoreTest, BackgroundThreadFoldsWritesIntoTheFileWhileWritesGoO
         folded = valueInMainFileAlone(file_, dir_ / "copy.sqlite3");
     }
     EXPECT_EQ(folded, 9);
+    EXPECT_TRUE(store->retryNow());
     EXPECT_EQ(store->unsavedCount(), 0u);
     EXPECT_EQ(errors_, std::vector<std::string>{});
 }

@@ -212,10 +212,12 @@ TEST_F(PrefsToolTest, DefaultFolderFollowsXdgDataHome) {
 TEST_F(PrefsToolTest, ReadsGoAheadWhileTheGameHoldsTheStore) {
     auto game = openGame();
     game->setInt("CurLevel", 9);
+    ASSERT_TRUE(game->retryNow());  // the store's thread has written it
     Finished done = run({"get", "CurLevel"});
     EXPECT_EQ(done.exitCode, 0) << done.err;
     EXPECT_EQ(done.out, "9\n");
     game->setString("NpcList", "1,2,3,4,5");
+    ASSERT_TRUE(game->retryNow());
     EXPECT_EQ(run({"dump"}).out, "CurLevel=9\nNpcList=1,2,3,4,5\n");
 }
 

@@ -1,10 +1,24 @@
 #include "platform/store/prefs_sqlite.h"
 
+// The browser build without threads runs the writer's work on the main thread: at each commit, and from update()
+// for retries and the once-a-second sync. Everything else is the same code.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define FP_STORE_WRITER_THREAD 0
+#else
+#define FP_STORE_WRITER_THREAD 1
+#endif
+
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sqlite3.h>
+#include <time.h>
 #include <unistd.h>
+#if FP_STORE_WRITER_THREAD
+#include <semaphore.h>
+#endif
 
+#include <array>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
@@ -12,6 +26,7 @@
 #include <cstring>
 #include <cstdint>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -34,10 +49,13 @@ constexpr std::string_view kCreateTable =
 constexpr int kOpenBusyTimeoutMs = 2000;
 // The last try before the game ends may wait this long for another program to let go.
 constexpr int kFinalBusyTimeoutMs = 2000;
+// The writer thread's niceness: low enough that waking it never preempts the main thread (a woken thread at
+// normal priority often does, on the processor of the thread that woke it).
+[[maybe_unused]] constexpr int kWriterNiceness = 10;
 // Between two tries of writes that failed.
 constexpr std::chrono::milliseconds kRetryInterval{250};
 // How old a write may be before the background thread makes it durable.
-[[maybe_unused]] constexpr std::chrono::milliseconds kSyncInterval{1000};  // not in the browser build
+constexpr std::chrono::milliseconds kSyncInterval{1000};
 
 const char* sidecarSuffixes[] = {"-wal", "-shm"};
 
@@ -326,67 +344,6 @@ struct SqlitePrefStore::Statements {
     }
 };
 
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-// The browser build has no threads: sync() alone makes the log durable and folds it in (the page calls it before
-// it saves the browser's file system, which writes whole files: an emptied log keeps that small).
-class SqlitePrefStore::Syncer {
-public:
-    Syncer(const std::filesystem::path&, sqlite3* db) : db_(db) {}
-    ~Syncer() { sqlite3_close_v2(db_); }
-    void written() {}
-    void synced() { sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr); }
-
-private:
-    sqlite3* db_;
-};
-#else
-// Makes the log durable and folds it into the file, off the main thread, once a second while there are new
-// writes. It shares nothing with the main thread but two counters; SQLite keeps the two connections apart.
-class SqlitePrefStore::Syncer {
-public:
-    Syncer(std::filesystem::path file, sqlite3* db) : file_(std::move(file)), db_(db), thread_([this] { run(); }) {}
-    ~Syncer() {
-        {
-            std::lock_guard<std::mutex> hold(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_one();
-        thread_.join();
-        sqlite3_close_v2(db_);
-    }
-    // A write was committed; the thread makes it durable within a second.
-    void written() { written_.fetch_add(1, std::memory_order_release); }
-    // Everything committed so far is durable (sync() did it on the main thread).
-    void synced() { durable_.store(written_.load(std::memory_order_acquire), std::memory_order_release); }
-
-private:
-    void run() {
-        std::unique_lock<std::mutex> hold(mutex_);
-        while (!stop_) {
-            wake_.wait_for(hold, kSyncInterval, [this] { return stop_; });
-            if (stop_) break;
-            uint64_t seen = written_.load(std::memory_order_acquire);
-            if (seen == durable_.load(std::memory_order_acquire)) continue;
-            hold.unlock();
-            // A passive checkpoint never blocks the writer; it syncs the log before copying it into the file
-            // and the file after. The log is synced on its own first, for what a reader keeps from the copy.
-            if (syncLog(file_)) durable_.store(seen, std::memory_order_release);
-            sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
-            hold.lock();
-        }
-    }
-
-    std::filesystem::path file_;
-    sqlite3* db_;
-    std::atomic<uint64_t> written_{0};
-    std::atomic<uint64_t> durable_{0};
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stop_ = false;
-    std::thread thread_;
-};
-#endif
-
 namespace {
 
 // The value in column `col` of the current row; a kind the store never writes (a float, a blob, an integer
@@ -484,6 +441,519 @@ void removeNewSidecars(const std::filesystem::path& file, const bool (&existed)[
 
 }  // namespace
 
+namespace {
+
+// One key's new value or its deletion, on its way to the writer.
+struct Change {
+    enum class Kind : uint8_t { Number, Text, Erased };
+    std::string key;
+    std::string text;
+    int32_t number = 0;
+    Kind kind = Kind::Erased;
+
+    void setNumber(int32_t value) {
+        kind = Kind::Number;
+        number = value;
+    }
+    void setText(std::string_view value) {
+        kind = Kind::Text;
+        text.assign(value.data(), value.size());
+    }
+    void erase() { kind = Kind::Erased; }
+};
+
+// Keeps the text's buffer when the value held a text already.
+void assignText(PrefValue& slot, std::string_view text) {
+    if (std::string* held = std::get_if<std::string>(&slot)) held->assign(text.data(), text.size());
+    else slot.emplace<std::string>(text);
+}
+
+// One commit's changes (one set, or one transaction; several when they had to wait for room). A batch is reused:
+// its vector and its strings keep their capacity, so once commits of the usual sizes went through once, filling
+// and handing one over allocates nothing.
+class Batch {
+public:
+    // The change of `key` in this batch, made on first use; a later set of the key replaces its earlier value.
+    Change& changeOf(std::string_view key) {
+        // Commits hold a handful of keys: a scan beats a lookup structure that allocates.
+        for (size_t i = 0; i < used_; ++i) {
+            if (changes_[i].key == key) return changes_[i];
+        }
+        if (used_ == changes_.size()) changes_.emplace_back();
+        Change& change = changes_[used_++];
+        change.key.assign(key.data(), key.size());
+        return change;
+    }
+    const Change* begin() const { return changes_.data(); }
+    const Change* end() const { return changes_.data() + used_; }
+    size_t size() const { return used_; }
+    bool empty() const { return used_ == 0; }
+    void clear() { used_ = 0; }
+
+private:
+    std::vector<Change> changes_;
+    size_t used_ = 0;
+};
+
+// Commits on their way from the main thread (the only producer) to the writer (the only consumer). Neither side
+// ever waits here: the main thread swaps its filled batch for a free slot's emptied one, the writer copies a slot
+// out and frees it. When every slot is taken, `put` says so instead of waiting.
+class BatchRing {
+public:
+    static constexpr size_t kSlots = 64;
+
+    // Main thread: hands `batch` over and gets back an empty one with the free slot's buffers. False when every
+    // slot is taken (the writer is far behind): `batch` stays as it is.
+    bool put(Batch& batch) {
+        const size_t tail = tail_.load(std::memory_order_relaxed);
+        if (tail - head_.load(std::memory_order_acquire) == kSlots) return false;
+        std::swap(slots_[tail % kSlots], batch);
+        batch.clear();
+        tail_.store(tail + 1, std::memory_order_release);
+        return true;
+    }
+    // Main thread: the keys in batches handed over and not taken yet.
+    size_t queuedKeys() const {
+        size_t keys = 0;
+        const size_t tail = tail_.load(std::memory_order_relaxed);
+        for (size_t i = head_.load(std::memory_order_acquire); i != tail; ++i) keys += slots_[i % kSlots].size();
+        return keys;
+    }
+
+    // Writer: the oldest batch handed over, or null.
+    const Batch* front() const {
+        const size_t head = head_.load(std::memory_order_relaxed);
+        if (head == tail_.load(std::memory_order_acquire)) return nullptr;
+        return &slots_[head % kSlots];
+    }
+    // Writer: frees the front slot; the main thread may fill it again at once.
+    void pop() { head_.store(head_.load(std::memory_order_relaxed) + 1, std::memory_order_release); }
+    bool empty() const { return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire); }
+
+private:
+    std::array<Batch, kSlots> slots_;
+    // Counts of batches ever put and taken; apart, so the two threads do not share a cache line.
+    alignas(64) std::atomic<size_t> tail_{0};
+    alignas(64) std::atomic<size_t> head_{0};
+};
+
+#if FP_STORE_WRITER_THREAD
+// Wakes the writer without ever making the waker wait. A post is an atomic add, and a system call only while the
+// writer sleeps; a mutex would make the main thread wait whenever the writer holds it for a moment (as it does
+// when it wakes), and on a busy machine getting the processor back after such a wait can take milliseconds.
+class Wakeup {
+public:
+    Wakeup() { sem_init(&sem_, 0, 0); }
+    ~Wakeup() { sem_destroy(&sem_); }
+    Wakeup(const Wakeup&) = delete;
+    Wakeup& operator=(const Wakeup&) = delete;
+
+    void post() { sem_post(&sem_); }
+    // Sleeps until a post (one made since the last sleep counts) or `due`, then forgets the other posts.
+    void sleepUntil(std::chrono::steady_clock::time_point due) {
+#if defined(__GLIBC__)
+        // The steady clock is CLOCK_MONOTONIC.
+        const timespec at = toTimespec(due.time_since_epoch());
+        sem_clockwait(&sem_, CLOCK_MONOTONIC, &at);
+#else
+        const timespec at = toTimespec((std::chrono::system_clock::now() + (due - std::chrono::steady_clock::now())).time_since_epoch());
+        sem_timedwait(&sem_, &at);
+#endif
+        while (sem_trywait(&sem_) == 0) {
+        }
+    }
+
+private:
+    static timespec toTimespec(std::chrono::nanoseconds since) {
+        timespec at{};
+        at.tv_sec = static_cast<time_t>(since.count() / 1000000000);
+        at.tv_nsec = static_cast<long>(since.count() % 1000000000);
+        return at;
+    }
+
+    sem_t sem_;
+};
+#endif
+
+}  // namespace
+
+// Writes the store's changes to the file, so the main thread never waits for the disk. The main thread hands
+// over each commit (one player action, or one set) as a batch through a ring it never waits on; the writer writes
+// the batches in order, each as one SQLite transaction, makes the log durable (fsync) and folds it into the file
+// once a second while there are new writes, and at once when asked (sync). Writes that fail are kept and retried
+// together, so an action is never stored in part. The writer never logs and never calls the notice handler: what
+// it has to say waits in an outbox that the main thread empties (update, sync, the destructor).
+//
+// The writer runs on its own thread; where there are none (the browser build), its rounds run on the main thread.
+class SqlitePrefStore::Writer {
+public:
+    struct News {
+        std::vector<std::pair<LogLevel, std::string>> logs;
+        std::vector<std::string> notices;
+        std::optional<std::string> lastError;  // set when a write failed since the last look; "" when it works again
+    };
+
+    Writer(std::filesystem::path file, sqlite3* db, std::unique_ptr<Statements> statements,
+           std::map<std::string, PrefValue, std::less<>> values)
+        : file_(std::move(file)), db_(db), statements_(std::move(statements)), values_(std::move(values)) {
+#if FP_STORE_WRITER_THREAD
+        thread_ = std::thread([this] { run(); });
+#endif
+    }
+
+    ~Writer() { finish(); }
+
+    // ---- main thread ----
+
+    // The change of `key` in the commit being made (a set inside a transaction waits in it until the end).
+    Change& change(std::string_view key) { return open_.changeOf(key); }
+
+    // Hands the commit being made over to the writer. Never waits: when the writer is so far behind that the ring
+    // is full, the commit stays here, the next ones join it (each stays whole, the later value wins) and it goes
+    // with the next hand-over that finds room (the next commit, update, sync). False while it waits here.
+    bool handOver() {
+        if (open_.empty()) return true;
+        if (!ring_.put(open_)) return false;
+#if FP_STORE_WRITER_THREAD
+        wakeup_.post();
+#else
+        round(false, false, false);
+#endif
+        return true;
+    }
+
+    // Once a frame: the waiting commit when there is room (only between transactions), and where there is no
+    // thread, the retry and the sync when they are due.
+    void update(bool betweenTransactions) {
+        if (betweenTransactions) handOver();
+#if !FP_STORE_WRITER_THREAD
+        if (std::chrono::steady_clock::now() >= nextDue()) round(false, false, false);
+#endif
+    }
+
+    // Waits until every commit handed over was tried once, and (`durable`) the file synced. A busy file gets up
+    // to kFinalBusyTimeoutMs. Returns true when nothing is left unsaved.
+    bool flush(bool durable) {
+#if FP_STORE_WRITER_THREAD
+        std::unique_lock<std::mutex> hold(mutex_);
+        const uint64_t ticket = ++flushAsked_;
+        durableAsked_ = durableAsked_ || durable;
+        hold.unlock();
+        wakeup_.post();
+        hold.lock();
+        done_.wait(hold, [&] { return flushDone_ >= ticket; });
+#else
+        round(true, durable, false);
+#endif
+        return unsavedCount() == 0;
+    }
+
+    // Hands over what waits here, whatever it takes (sync, quit).
+    void handOverAll() {
+        while (!handOver()) flush(false);
+    }
+
+    // A last try of what is unsaved (waiting a little for another program), then the writer ends and the file is
+    // closed. What was lost is in the news.
+    void finish() {
+        if (finished_) return;
+        finished_ = true;
+#if FP_STORE_WRITER_THREAD
+        {
+            std::lock_guard<std::mutex> hold(mutex_);
+            stop_ = true;
+        }
+        wakeup_.post();
+        thread_.join();
+#else
+        round(true, false, true);
+#endif
+        closeFile();
+    }
+
+    // Keys not in the file yet: in the commit being made, on their way, or kept after a failed write. Read in
+    // that order, so a key moving on is counted twice at worst, never missed.
+    size_t unsavedCount() const {
+        return open_.size() + ring_.queuedKeys() + unsaved_.load(std::memory_order_acquire);
+    }
+
+    // What the writer has to say since the last look. Cheap when there is nothing; `wait` false gives up rather
+    // than wait for the writer to finish a message (a frame never waits).
+    bool takeNews(News& out, bool wait) {
+        if (!hasNews_.load(std::memory_order_acquire)) return false;
+        std::unique_lock<std::mutex> hold(mutex_, std::defer_lock);
+        if (wait) hold.lock();
+        else if (!hold.try_lock()) return false;
+        out = std::move(news_);
+        news_ = {};
+        hasNews_.store(false, std::memory_order_release);
+        return true;
+    }
+
+private:
+    // ---- the writer ----
+
+#if FP_STORE_WRITER_THREAD
+    void run() {
+#if defined(__linux__)
+        // A background worker's priority (Linux sets it per thread): woken by a commit on the main thread's
+        // processor, the writer would otherwise take it over for its round, and the frame would wait for the
+        // file after all. It still gets its share of a busy processor, so the once-a-second sync holds.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kWriterNiceness);
+#endif
+        for (;;) {
+            uint64_t ticket = 0;
+            bool durable = false, stopping = false;
+            {
+                std::lock_guard<std::mutex> hold(mutex_);
+                ticket = flushAsked_;
+                durable = std::exchange(durableAsked_, false);
+                stopping = stop_;
+            }
+            const bool asked = ticket > flushDone_;
+            round(asked, durable, stopping);
+            {
+                std::lock_guard<std::mutex> hold(mutex_);
+                if (asked) flushDone_ = ticket;
+            }
+            if (asked) done_.notify_all();
+            if (stopping) return;
+            if (!hasWork()) wakeup_.sleepUntil(nextDue());
+        }
+    }
+
+    bool hasWork() {
+        if (!ring_.empty()) return true;
+        std::lock_guard<std::mutex> hold(mutex_);
+        return stop_ || flushAsked_ > flushDone_;
+    }
+#endif
+
+    // One round of the writer's work: takes what was handed over and writes it, retries what failed when that is
+    // due or asked for, and syncs the log once a second (at once when `durable` or stopping).
+    void round(bool asked, bool durable, bool stopping) {
+        // Commits that queued up while the disk was slow go in one transaction: each stays whole, the later value
+        // wins, and the writer keeps up however fast the game sets. (The crash-point hook writes them one by one,
+        // so that a chosen commit number is the same in every run.) While writes fail, new batches join the kept
+        // ones and go with the next try.
+        bool took = false;
+        while (const Batch* batch = ring_.front()) {
+            take(*batch);
+            // Counted before the slot is freed, so unsavedCount never misses the batch.
+            unsaved_.store(unsavedKeys_.size(), std::memory_order_release);
+            ring_.pop();
+            took = true;
+            if (!failing_ && crashPoint_.active()) write(false);
+        }
+        if (took && !failing_ && !crashPoint_.active()) write(false);
+        const auto now = std::chrono::steady_clock::now();
+        // Only a sync (pause, quit) or the end waits a little for another program to let go.
+        if (!unsavedKeys_.empty() && (asked || stopping || now >= nextRetry_)) write(durable || stopping);
+        if (dirty_ && (durable || stopping || now - lastSync_ >= kSyncInterval)) syncFile(durable);
+        unsaved_.store(unsavedKeys_.size(), std::memory_order_release);
+        if (stopping && !unsavedKeys_.empty()) {
+            say(LogLevel::Error, "prefs: " + std::to_string(unsavedKeys_.size()) + " value(s) could not be saved to " +
+                                     file_.string() + " and are lost");
+        }
+    }
+
+    std::chrono::steady_clock::time_point nextDue() const {
+        if (!unsavedKeys_.empty()) return nextRetry_;
+        if (dirty_) return lastSync_ + kSyncInterval;
+        return std::chrono::steady_clock::now() + std::chrono::hours(24);
+    }
+
+    // The batch becomes the writer's view of the store and waits to be written. The slot is the main thread's
+    // again afterwards: everything is copied.
+    void take(const Batch& batch) {
+        for (const Change& change : batch) {
+            auto it = values_.find(change.key);
+            if (change.kind == Change::Kind::Erased) {
+                if (it != values_.end()) values_.erase(it);
+            } else {
+                if (it == values_.end()) it = values_.emplace(change.key, PrefValue()).first;
+                if (change.kind == Change::Kind::Number) it->second = change.number;
+                else assignText(it->second, change.text);
+            }
+            unsavedKeys_.insert(change.key);
+        }
+    }
+
+    // Writes every unsaved key in one transaction. `patient`: a busy file may take a while (sync, quit).
+    void write(bool patient) {
+        if (!db_ || hasMoved()) {
+            if (!recreate()) return;
+        }
+        if (patient) sqlite3_busy_timeout(db_, kFinalBusyTimeoutMs);
+        const int rc = writeKeys();
+        if (patient) sqlite3_busy_timeout(db_, 0);
+        if (rc != SQLITE_OK) {
+            failed(writeProblem(writeErrno_, rc).text);
+            return;
+        }
+        unsavedKeys_.clear();
+        dirty_ = true;
+        crashPoint_.committed();
+        if (failing_) {
+            failing_ = false;
+            say(LogLevel::Info, "prefs: " + file_.string() + " takes writes again; every value is saved");
+            tell("Your progress is saved again.", "");
+        }
+    }
+
+    int writeKeys() {
+        auto writeOne = [this](const std::string& key) {
+            auto it = values_.find(key);
+            sqlite3_stmt* stmt = it == values_.end() ? statements_->remove : statements_->put;
+            StatementScope scope{stmt};
+            bindText(stmt, 1, key);
+            if (it != values_.end()) bindValue(stmt, 2, it->second);
+            return sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
+        };
+        // Why the file refused, read before a rollback can overwrite it.
+        auto refused = [this](int rc) {
+            writeErrno_ = sqlite3_system_errno(db_);
+            return rc;
+        };
+        // One key commits by itself (the usual case); several go in one transaction, all or none.
+        if (unsavedKeys_.size() == 1) {
+            const int rc = writeOne(*unsavedKeys_.begin());
+            return rc == SQLITE_OK ? rc : refused(rc);
+        }
+        if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) return refused(rc);
+        int rc = SQLITE_OK;
+        for (const std::string& key : unsavedKeys_) {
+            if ((rc = writeOne(key)) != SQLITE_OK) break;
+        }
+        if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            refused(rc);
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+        return rc;
+    }
+
+    void failed(const std::string& why) {
+        nextRetry_ = std::chrono::steady_clock::now() + kRetryInterval;
+        std::string text = "prefs: cannot save " + std::to_string(unsavedKeys_.size()) + " value(s) to " +
+                           file_.string() + ": " + why + "; kept in memory and retried";
+        if (failing_) {
+            std::lock_guard<std::mutex> hold(mutex_);
+            news_.lastError = std::move(text);
+            hasNews_.store(true, std::memory_order_release);
+            return;
+        }
+        failing_ = true;
+        say(LogLevel::Error, text);
+        tell("Your progress cannot be saved right now (" + file_.string() + ": " + why +
+                 "). The game keeps it and tries again.",
+             text);
+    }
+
+    // The log to the disk, then folded into the file (a passive fold never blocks another reader). In the browser
+    // build a sync (`asked`) also empties the log: the page saves the store's folder after it, and it writes
+    // whole files.
+    void syncFile(bool asked) {
+        if (!db_) return;
+        if (syncLog(file_)) dirty_ = false;
+        const int mode = !FP_STORE_WRITER_THREAD && asked ? SQLITE_CHECKPOINT_TRUNCATE : SQLITE_CHECKPOINT_PASSIVE;
+        sqlite3_wal_checkpoint_v2(db_, nullptr, mode, nullptr, nullptr);
+        lastSync_ = std::chrono::steady_clock::now();
+    }
+
+    bool hasMoved() {
+        int moved = 0;
+        // SQLite compares the open file with what the path names now (deleted, renamed or replaced).
+        if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return false;
+        return moved != 0;
+    }
+
+    // A file deleted or replaced under us: a new file at the path with every value.
+    bool recreate() {
+        if (db_) {
+            say(LogLevel::Warning, "prefs: " + file_.string() +
+                                       " was deleted or replaced while the game ran; writing every value to a new "
+                                       "file there");
+            closeFile();
+        }
+        std::error_code ec;
+        if (std::filesystem::exists(file_, ec)) {
+            // Something else now has the name: keep it beside ours rather than write over it.
+            std::filesystem::path aside = withSuffix(file_, ".replaced");
+            std::filesystem::rename(file_, aside, ec);
+            for (const char* suffix : sidecarSuffixes) std::filesystem::remove(withSuffix(file_, suffix), ec);
+            say(LogLevel::Warning, "prefs: the file found at " + file_.string() + " was moved to " + aside.string());
+        }
+        Opened opened = openFile(file_, false);
+        auto statements = std::make_unique<Statements>();
+        if (opened.problem || statements->prepare(opened.db) ||
+            sqlite3_exec(opened.db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            if (opened.db) sqlite3_close_v2(opened.db);
+            failed(opened.problem ? opened.problem.text : "it cannot be written");
+            return false;
+        }
+        db_ = opened.db;
+        statements_ = std::move(statements);
+        // Every value, not only the unsaved ones: the new file starts empty.
+        for (const auto& [key, value] : values_) unsavedKeys_.insert(key);
+        return true;
+    }
+
+    void closeFile() {
+        statements_.reset();
+        // The last connection to close folds the log into the file and deletes the log; "normal" syncs the file
+        // before that.
+        if (db_) sqlite3_close_v2(std::exchange(db_, nullptr));
+    }
+
+    void say(LogLevel level, std::string text) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        news_.logs.emplace_back(level, std::move(text));
+        hasNews_.store(true, std::memory_order_release);
+    }
+    void tell(std::string notice, std::string lastError) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        news_.notices.push_back(std::move(notice));
+        news_.lastError = std::move(lastError);
+        hasNews_.store(true, std::memory_order_release);
+    }
+
+    // The writer's own; the main thread never touches these after construction.
+    std::filesystem::path file_;
+    sqlite3* db_;
+    std::unique_ptr<Statements> statements_;
+    std::map<std::string, PrefValue, std::less<>> values_;
+    std::set<std::string, std::less<>> unsavedKeys_;
+    bool failing_ = false;
+    bool dirty_ = false;
+    int writeErrno_ = 0;
+    std::chrono::steady_clock::time_point nextRetry_{};
+    std::chrono::steady_clock::time_point lastSync_ = std::chrono::steady_clock::now();
+    CrashPoint crashPoint_;
+
+    // The main thread's own.
+    Batch open_;
+    bool finished_ = false;
+
+    // Shared without a lock.
+    BatchRing ring_;
+    std::atomic<size_t> unsaved_{0};  // unsavedKeys_.size()
+    std::atomic<bool> hasNews_{false};
+
+    // Shared under mutex_; the main thread takes it only to flush, finish and read news, never to commit.
+    std::mutex mutex_;
+    News news_;
+#if FP_STORE_WRITER_THREAD
+    std::condition_variable done_;
+    uint64_t flushAsked_ = 0;
+    uint64_t flushDone_ = 0;
+    bool durableAsked_ = false;
+    bool stop_ = false;
+    Wakeup wakeup_;
+    std::thread thread_;
+#endif
+};
+
 std::filesystem::path SqlitePrefStore::lockFileFor(const std::filesystem::path& file) {
     return withSuffix(file, ".lock");
 }
@@ -535,8 +1005,9 @@ SqlitePrefStore::Result SqlitePrefStore::open(const std::filesystem::path& file,
         return failure(opened.problem.kind, opened.problem.text);
     }
     if (!readOnly) {
-        // The whole store in memory: reads are immediate and a lost file can be written anew.
+        // The whole store in memory: reads are immediate, and the writing thread gets its own copy.
         for (Entry& entry : store->readAll()) store->values_.insert(std::move(entry));
+        store->startWriter();
     }
     return {std::move(store), OpenError::None, {}};
 }
@@ -549,43 +1020,25 @@ bool SqlitePrefStore::attach(sqlite3* db) {
     statements_ = std::make_unique<Statements>();
     if (statements_->prepare(db_)) return false;
     if (readOnly_) return true;
-    // The syncer's own connection; without it the main connection folds the log in by itself (on a commit).
-    Connection side;
-    if (openConnection(file_, SQLITE_OPEN_READWRITE, side) ||
-        sqlite3_exec(side.db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) != SQLITE_OK) {
-        logWarning("prefs: " + file_.string() + ": no background sync; the log is folded in on commits");
-        sqlite3_exec(db_, "PRAGMA wal_autocheckpoint = 1000", nullptr, nullptr, nullptr);
-        return true;
-    }
-    syncer_ = std::make_unique<Syncer>(file_, side.release());
-    // This connection never folds the log in (the syncer does, syncing as it goes), and its commits are not
-    // synced either way; what "normal" would still add here is a sync of the log's header each time the log
-    // starts over after a fold, a disk wait of up to tens of milliseconds inside a set. The syncer's
-    // once-a-second sync and sync() make the log durable instead.
-    sqlite3_exec(db_, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
-    return true;
+    // The writing thread folds the log into the file itself, syncing as it goes ("normal" also syncs the log's
+    // header when the log starts over: on that thread, never in a frame).
+    return sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-void SqlitePrefStore::detach() {
-    syncer_.reset();
-    statements_.reset();
-    // The last connection to close folds the log into the file and deletes the log: the file must be synced
-    // before that.
-    if (db_ && !readOnly_) sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
-    if (db_) sqlite3_close_v2(std::exchange(db_, nullptr));
+void SqlitePrefStore::startWriter() {
+    // From here the connection is the thread's: the main thread reads and writes values_ only.
+    writer_ = std::make_unique<Writer>(file_, std::exchange(db_, nullptr), std::move(statements_), values_);
 }
 
 SqlitePrefStore::~SqlitePrefStore() {
-    if (!readOnly_ && !pending_.empty()) {
-        // A last try; when sync already waited for the other program in vain, it does not wait again.
-        if (db_ && !failing_) sqlite3_busy_timeout(db_, kFinalBusyTimeoutMs);
-        commitPending();
-        if (!pending_.empty()) {
-            logError("prefs: " + std::to_string(pending_.size()) + " value(s) could not be saved to " +
-                     file_.string() + " and are lost");
-        }
+    if (writer_) {
+        writer_->handOverAll();
+        writer_->finish();
+        takeNews(true);
+        writer_.reset();
     }
-    detach();
+    statements_.reset();
+    if (db_) sqlite3_close_v2(std::exchange(db_, nullptr));
 }
 
 void SqlitePrefStore::fail(std::string message) {
@@ -680,18 +1133,20 @@ void SqlitePrefStore::setInt(std::string_view key, int32_t value) {
     lastError_.clear();
     if (refuseWhenReadOnly("store", key)) return;
     auto it = values_.find(key);
-    if (it == values_.end()) it = values_.emplace(std::string(key), value).first;
+    if (it == values_.end()) values_.emplace(std::string(key), value);
     else it->second = value;
-    stage(key);
+    writer_->change(key).setNumber(value);
+    staged();
 }
 
 void SqlitePrefStore::setString(std::string_view key, std::string_view value) {
     lastError_.clear();
     if (refuseWhenReadOnly("store", key)) return;
     auto it = values_.find(key);
-    if (it == values_.end()) it = values_.emplace(std::string(key), std::string(value)).first;
-    else it->second = std::string(value);
-    stage(key);
+    if (it == values_.end()) values_.emplace(std::string(key), std::string(value));
+    else assignText(it->second, value);
+    writer_->change(key).setText(value);
+    staged();
 }
 
 void SqlitePrefStore::deleteKey(std::string_view key) {
@@ -699,133 +1154,49 @@ void SqlitePrefStore::deleteKey(std::string_view key) {
     if (refuseWhenReadOnly("delete", key)) return;
     auto it = values_.find(key);
     if (it != values_.end()) values_.erase(it);
-    stage(key);
+    writer_->change(key).erase();
+    staged();
 }
 
-void SqlitePrefStore::stage(std::string_view key) {
-    if (pending_.find(key) == pending_.end()) pending_.emplace(key);
+void SqlitePrefStore::staged() {
     // Inside a transaction the write waits for its end, so the action's values reach the file together.
-    if (!inTransaction()) commitPending();
+    if (!inTransaction()) writer_->handOver();
 }
 
-void SqlitePrefStore::commitHeld() { commitPending(); }
-
-int SqlitePrefStore::writePending() {
-    auto writeOne = [this](const std::string& key) {
-        auto it = values_.find(key);
-        sqlite3_stmt* stmt = it == values_.end() ? statements_->remove : statements_->put;
-        StatementScope scope{stmt};
-        bindText(stmt, 1, key);
-        if (it != values_.end()) bindValue(stmt, 2, it->second);
-        return sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(db_);
-    };
-    // Why the file refused, read before a rollback can overwrite it.
-    auto failed = [this](int rc) {
-        writeErrno_ = sqlite3_system_errno(db_);
-        return rc;
-    };
-    // One key commits by itself (the usual case); several go in one transaction, all or none.
-    if (pending_.size() == 1) {
-        const int rc = writeOne(*pending_.begin());
-        return rc == SQLITE_OK ? rc : failed(rc);
-    }
-    if (int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr); rc != SQLITE_OK) return failed(rc);
-    int rc = SQLITE_OK;
-    for (const std::string& key : pending_) {
-        if ((rc = writeOne(key)) != SQLITE_OK) break;
-    }
-    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        failed(rc);
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-    }
-    return rc;
+void SqlitePrefStore::commitHeld() {
+    if (writer_) writer_->handOver();
 }
 
-bool SqlitePrefStore::commitPending() {
-    if (pending_.empty()) return true;
-    if (!db_ || hasMoved()) {
-        if (!recreate()) return false;
-    }
-    if (int rc = writePending(); rc != SQLITE_OK) {
-        recordWriteFailure(writeProblem(writeErrno_, rc).text);
-        return false;
-    }
-    pending_.clear();
-    if (syncer_) syncer_->written();
-    crashPoint_.committed();
-    if (failing_) {
-        failing_ = false;
-        logInfo("prefs: " + file_.string() + " takes writes again; every value is saved");
-        notice("Your progress is saved again.");
-    }
-    return true;
+void SqlitePrefStore::takeNews(bool wait) {
+    Writer::News news;
+    if (!writer_ || !writer_->takeNews(news, wait)) return;
+    for (auto& [level, text] : news.logs) log().write(level, text);
+    if (news.lastError) lastError_ = std::move(*news.lastError);
+    for (const std::string& text : news.notices) notice(text);
 }
 
-void SqlitePrefStore::recordWriteFailure(std::string why) {
-    nextRetry_ = std::chrono::steady_clock::now() + kRetryInterval;
-    lastError_ = "prefs: cannot save " + std::to_string(pending_.size()) + " value(s) to " + file_.string() +
-                 ": " + why + "; kept in memory and retried";
-    if (failing_) return;
-    failing_ = true;
-    logError(lastError_);
-    notice("Your progress cannot be saved right now (" + file_.string() + ": " + why +
-           "). The game keeps it and tries again.");
-}
-
-bool SqlitePrefStore::hasMoved() {
-    int moved = 0;
-    // SQLite compares the open file with what the path names now (deleted, renamed or replaced).
-    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK) return false;
-    return moved != 0;
-}
-
-bool SqlitePrefStore::recreate() {
-    if (db_) {
-        logWarning("prefs: " + file_.string() + " was deleted or replaced while the game ran; writing every value "
-                   "to a new file there");
-        detach();
-    }
-    std::error_code ec;
-    if (std::filesystem::exists(file_, ec)) {
-        // Something else now has the name: keep it beside ours rather than write over it.
-        std::filesystem::path aside = withSuffix(file_, ".replaced");
-        std::filesystem::rename(file_, aside, ec);
-        for (const char* suffix : sidecarSuffixes) std::filesystem::remove(withSuffix(file_, suffix), ec);
-        logWarning("prefs: the file found at " + file_.string() + " was moved to " + aside.string());
-    }
-    Opened opened = openFile(file_, false);
-    if (opened.problem || !attach(opened.db)) {
-        if (opened.db) detach();
-        recordWriteFailure(opened.problem ? opened.problem.text : "it cannot be written");
-        return false;
-    }
-    // Every value, not only the pending ones: the new file starts empty.
-    for (const auto& [key, value] : values_) pending_.insert(key);
-    return true;
-}
+size_t SqlitePrefStore::unsavedCount() const { return writer_ ? writer_->unsavedCount() : 0; }
 
 bool SqlitePrefStore::retryNow() {
-    if (readOnly_ || inTransaction()) return true;
-    return commitPending();
+    if (readOnly_ || inTransaction() || !writer_) return true;
+    writer_->handOverAll();
+    const bool saved = writer_->flush(false);
+    takeNews(true);
+    return saved;
 }
 
 void SqlitePrefStore::update() {
-    if (pending_.empty() || inTransaction() || std::chrono::steady_clock::now() < nextRetry_) return;
-    commitPending();
+    if (!writer_) return;
+    writer_->update(!inTransaction());
+    takeNews(false);
 }
 
 void SqlitePrefStore::sync() {
-    if (readOnly_) return;
-    // Half a transaction is never written: its end commits it.
-    if (!pending_.empty() && !inTransaction()) {
-        // The game may be about to stop: give another program a moment to let go.
-        sqlite3* db = db_;
-        if (db) sqlite3_busy_timeout(db, kFinalBusyTimeoutMs);
-        commitPending();
-        if (db_ == db && db) sqlite3_busy_timeout(db, 0);
-    }
-    if (db_ && syncLog(file_) && syncer_) syncer_->synced();
+    if (readOnly_ || !writer_) return;
+    // Half a transaction is never written: its end hands it over.
+    if (!inTransaction()) writer_->handOverAll();
+    writer_->flush(true);
+    takeNews(true);
 }
 
 }  // namespace fp

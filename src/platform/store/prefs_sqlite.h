@@ -1,14 +1,18 @@
 // The preference store in an SQLite file.
 //
-// A writer keeps every value in memory as well, so reads never touch the disk, and appends each set to the
-// write-ahead log with synchronous NORMAL: the commit is in the operating system's hands when set returns, so
-// a killed process loses nothing, and the main thread never waits for the disk. A background thread makes the
-// log durable (fsync) and checkpoints it into the file once a second while there are new writes; `sync` does
-// the same at once on pause, focus loss and quit. An OS crash or power loss thus loses at most the last second.
+// A writer keeps every value in memory, so reads never touch the disk and see each set at once. Each commit
+// (one set, or one transaction) is handed to the store's own thread, which appends it to the write-ahead log as
+// one SQLite transaction, in order, within moments; the main thread never waits for the disk, nor for the thread
+// (the hand-over takes no lock and, once warmed up, allocates nothing). The thread makes the log durable (fsync)
+// and checkpoints it into the file once a second while there are new writes; `sync` has it do the same at once
+// on pause, focus loss and quit, and waits for it. A crash or power loss thus loses at most the last second's
+// commits, each whole. Where there are no threads (the browser build), the same work runs on the main thread, at
+// each commit and from `update`.
 //
-// A write that fails (another program holds the file, a missing -shm) is kept in memory, stays readable and is
-// retried; the player is told once through the notice handler, and `unsavedCount` says what is still missing.
-// A store file deleted or replaced while the game runs is noticed at the next write and written anew.
+// A write that fails (another program holds the file, a missing -shm, a full disk) is kept, stays readable and
+// is retried together with what comes after; the player is told once through the notice handler (from `update`
+// or `sync`, on the main thread), and `unsavedCount` says what is still missing. A store file deleted or
+// replaced while the game runs is noticed at the next write and written anew.
 //
 // One process writes at a time: a writer holds an advisory lock on "<file>.lock" while the store is open.
 // A reader takes no lock and may inspect the store while the game runs; its reads go to the file.
@@ -21,7 +25,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,16 +83,20 @@ public:
     void setString(std::string_view key, std::string_view value) override;
     bool hasKey(std::string_view key) override;
     void deleteKey(std::string_view key) override;
+    /// Passes on what the writing thread has to say (failures, notices) and hands over a commit that found the
+    /// thread too far behind to take it. Never waits; cheap when there is nothing.
     void update() override;
+    /// Waits until every commit so far is in the file and synced to the disk.
     void sync() override;
-    size_t unsavedCount() const override { return pending_.size(); }
+    size_t unsavedCount() const override;
 
     /// The value under `key`, or nothing when the key is absent (or the read failed: see `lastError`).
     std::optional<PrefValue> find(std::string_view key);
     /// Every key with its value, sorted by key in byte order.
     std::vector<Entry> entries();
 
-    /// Tries the unsaved writes again now (update() waits a little between tries).
+    /// Tries the unsaved writes again now and waits for the try (the thread retries by itself every 250 ms).
+    /// True when everything is in the file.
     bool retryNow();
 
     /// The failure of the most recent operation (already logged); empty when it succeeded.
@@ -99,12 +106,13 @@ public:
 
 private:
     struct Statements;
-    class Syncer;
+    class Writer;
     // Test-only: stops the process right after a chosen commit (see the crash-point tests).
     class CrashPoint {
     public:
         CrashPoint();
         void committed();
+        bool active() const { return stopAfter_ != 0; }
 
     private:
         uint64_t stopAfter_ = 0;
@@ -112,17 +120,13 @@ private:
     };
     SqlitePrefStore(std::filesystem::path file, sqlite3* db, bool readOnly, FileLock lock);
 
-    // Writer: the value (or deletion) of `key` is already in values_; stores it with whatever else is pending.
-    void stage(std::string_view key);
-    bool commitPending();
+    // A set's value and change are recorded: hands the commit over unless a transaction is open.
+    void staged();
     void commitHeld() override;
-    int writePending();
-    void recordWriteFailure(std::string why);
-    // A file deleted or replaced under us: a new file at the path with every value.
-    bool hasMoved();
-    bool recreate();
+    // Logs and tells what the writing thread reported; `wait` false skips it when the thread is busy saying it.
+    void takeNews(bool wait);
     bool attach(sqlite3* db);
-    void detach();
+    void startWriter();
     std::optional<PrefValue> readFile(std::string_view key);
     std::vector<Entry> readAll();
     bool refuseWhenReadOnly(std::string_view what, std::string_view key);
@@ -132,18 +136,12 @@ private:
     sqlite3* db_ = nullptr;
     bool readOnly_ = false;
     std::unique_ptr<Statements> statements_;
-    std::unique_ptr<Syncer> syncer_;
-    // A writer's whole store, and the keys whose latest value or deletion is not in the file yet.
+    // A writer's whole store (the commit being made waits in writer_).
     std::map<std::string, PrefValue, std::less<>> values_;
-    std::set<std::string, std::less<>> pending_;
-    // Set while writes fail: the player was told, and when to try again.
-    bool failing_ = false;
-    std::chrono::steady_clock::time_point nextRetry_{};
-    // The destructor closes the connection before members go, so the lock is dropped only once it is closed.
+    std::unique_ptr<Writer> writer_;
+    // The destructor ends the writing thread before members go, so the lock is dropped only once it is closed.
     FileLock lock_;
     std::string lastError_;
-    int writeErrno_ = 0;  // the system's reason for the last refused write
-    CrashPoint crashPoint_;
 };
 
 }  // namespace fp
