@@ -723,8 +723,10 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     RayWalk walk;
     walk.all = &hits;
     m.walkRay(walk, origin, direction, maxDistance, triggers);
-    std::sort(hits.begin(), hits.end(),
-              [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    // Stable: hits at the same distance keep the walk's order, which std::sort leaves to the standard library
+    // (the desktop's and the browser's order such ties differently).
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
 }
 
