@@ -22,23 +22,11 @@ fi
 
 version_of() { dpkg-query -W -f='${Version}' "$1"; }
 emver=$(version_of emscripten)
-sqlitever=$(apt-cache showsrc sqlite3 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -1)
 cache=${FIREPOST_WEB_CACHE:-$HOME/.cache/firepost-web}
-
-# Debian's source packages need deb-src lines; add them (for this distribution's own mirror) when none exist.
-if [ -z "$sqlitever" ]; then
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  say "adding deb-src entries for $codename"
-  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-    "$codename" "$codename" | "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/firepost-src.sources >/dev/null
-  "${sudo_cmd[@]}" apt-get update -qq
-  sqlitever=$(apt-cache showsrc sqlite3 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -1)
-fi
+# Debian's SQLite sources, fetched once the same way as the libraries the build compiles itself.
+sqlite_src=$(scripts/debian_source.sh sqlite3) || { say "no SQLite sources (scripts/debian_source.sh says why above)"; exit 3; }
+sqlitever=${sqlite_src##*/sqlite3-}
 gtestver=$(version_of libgtest-dev)
-if [ -z "$sqlitever" ]; then
-  say "no source package for sqlite3 (apt-cache showsrc found none)"
-  exit 3
-fi
 # The recipe below is part of the key: changing how a library is built rebuilds it.
 recipe=$(sed -n '/^# recipe:/,$p' "$0" | sha1sum | cut -c1-8)
 prefix=$cache/prefix-em$emver-sqlite$sqlitever-gtest$gtestver-$recipe
@@ -59,14 +47,9 @@ jobs=${FIREPOST_WEB_JOBS:-$(nproc)}
 ((jobs > 4)) && jobs=4
 cflags="-O2"
 
-fetch_source() {  # package version -> unpacked tree path (Debian's patches applied)
-  (cd "$work" && apt-get source -qq "$1=$2" >/dev/null 2>&1) || { say "apt-get source $1=$2 failed"; exit 3; }
-  find "$work" -maxdepth 1 -mindepth 1 -type d -name "$1*" | head -1
-}
-
 # SQLite: the amalgamation made from Debian's source tree (it needs tclsh), compiled for one thread; the browser
 # has no shared memory for WAL's index, so the store picks its journal mode at run time.
-src=$(fetch_source sqlite3 "$sqlitever")
+src=$sqlite_src
 mkdir -p "$work/sqlite-build"
 (cd "$work/sqlite-build" && "$src/configure" --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null 2>&1) ||
   { say "cannot make the SQLite amalgamation"; exit 3; }
