@@ -5,6 +5,7 @@
 
 #include "battle/battle_settings.h"
 #include "battle/fire_ctr_internal.h"
+#include "battle/sound_setting.h"
 #include "enemies/npc_ctr.h"
 #include "enemies/refresh_ctr.h"
 #include "enemies/refresh_ctr_global.h"
@@ -82,6 +83,7 @@ bool FireCtr::isPlaying() const { return battleState() == EmployeeState::Playing
 bool FireCtr::isDailyMission() const { return gameData().isTaskLevel; }
 
 void FireCtr::start() {
+    sound::apply();
     GameData& gd = gameData();
     gd.canShowTreasureChest = false;
     gd.curLvInGame = gd.curLevelNum;

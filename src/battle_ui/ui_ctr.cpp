@@ -443,7 +443,10 @@ void UICtr::newuserTouch(fp::Transform& /*trans*/, const std::any& /*param*/) {
 void UICtr::showMissileFireTips(bool isShow) { show(releaseView, isShow); }
 void UICtr::showWarningTips() { show(warningTips, true); }
 void UICtr::showLowHealthyView() { show(lowHealthyView, true); }
-void UICtr::showSettingView() { show(settingView, true); }
+void UICtr::showSettingView() {
+    playButtonClick();
+    show(settingView, true);
+}
 void UICtr::showDebugView() { show(mDebugView, true); }
 
 // ---- Helpers ----

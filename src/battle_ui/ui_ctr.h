@@ -235,6 +235,9 @@ public:
     fp::GameObject* getSignForGatling() const override { return signForGatling.get(); }
     const std::vector<fp::AssetRef<fp::Material>>& getPlaneMat() const override { return planeMat; }
 
+    /// The result buttons' click, for the other buttons of the battle's panels.
+    void playButtonClick() { playClip(kClipButton); }
+
 private:
     bool hasTextGuide() const;
     bool isDailyMission() const;

@@ -337,10 +337,14 @@ void NpcCtr::canoeingDestory() {
     playSlot(AudioClipsSource::kShipDestroyed);
     announceDeath(kKillVehicle);
     disableBoxColliders(true);
-    // The hull falls.
+    // The hull falls, charred: its own mesh as well as any pieces on it.
     if (fp::GameObject* hull = childAt({0, 0})) {
         if (fp::BoxCollider* box = hull->getComponent<fp::BoxCollider>()) box->setEnabled(true);
         if (fp::Rigidbody* body = hull->getComponent<fp::Rigidbody>()) body->setIsKinematic(false);
+        changeMat();
+        const BattlePost* post = driver();
+        if (fp::MeshRenderer* renderer = hull->getComponent<fp::MeshRenderer>(); renderer && post)
+            renderer->material = post->getMat();
     } else {
         fp::logWarning("enemies: canoe '" + gameObject().name() + "' has no hull at child 0/0");
     }

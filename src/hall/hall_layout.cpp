@@ -78,6 +78,8 @@ std::vector<Entry> table() {
         {p(kWeaponView, {kWcEffects, 2}), Need::Object, "weapon choice effects"},
         {p(kSettingView, {kSvWithPrivacy, kSvVibrationWith}), Need::Image, "vibration switch"},
         {p(kSettingView, {kSvWithoutPrivacy, kSvVibrationWithout}), Need::Image, "vibration switch (no privacy)"},
+        {p(kSettingView, {kSvWithPrivacy, kSvSoundWith}), Need::Image, "sound switch"},
+        {p(kSettingView, {kSvWithoutPrivacy, kSvSoundWithout}), Need::Image, "sound switch (no privacy)"},
         {p(kDebugView), Need::Object, "debug panel"},
         {p(kTaskGuide), Need::Object, "daily-mission guide"},
         {p(kToastView), Need::Animator, "daily mission notice"},

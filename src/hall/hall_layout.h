@@ -121,10 +121,12 @@ inline constexpr int kWcChosen = 2;
 inline constexpr int kWcProposed = 3;
 
 // Inside the settings panel (PrivacyView).
-inline constexpr int kSvWithPrivacy = 3;     // 0 privacy settings, 1 policy, 2 vibration, 3 terms, 4 rate us
-inline constexpr int kSvWithoutPrivacy = 4;  // 0 policy, 1 terms, 2 rate us, 3 vibration
+inline constexpr int kSvWithPrivacy = 3;     // 0 privacy settings, 1 policy, 2 vibration, 3 terms, 4 rate us, 5 sound
+inline constexpr int kSvWithoutPrivacy = 4;  // 0 policy, 1 terms, 2 rate us, 3 vibration, 4 sound
 inline constexpr int kSvVibrationWith = 2;
 inline constexpr int kSvVibrationWithout = 3;
+inline constexpr int kSvSoundWith = 5;
+inline constexpr int kSvSoundWithout = 4;
 
 /// Every element of the table that `canvas` lacks, as "what (path, kind)"; empty for a complete hall.
 std::vector<std::string> missingHallElements(const fp::GameObject& canvas);

@@ -1,4 +1,4 @@
-// The settings panel: the vibration switch and the hand-overs to the ads SDK (privacy settings, rate us) and
+// The settings panel: the vibration and sound switches and the hand-overs to the ads SDK (privacy settings, rate us) and
 // to the browser (privacy policy, terms of use). Its layout with the privacy-settings button shows only to
 // players whose consent the SDK counts as given or refused for personalised ads.
 #pragma once
@@ -9,6 +9,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/game_object.h"
+#include "hall/hall_layout.h"
 
 namespace firepost {
 
@@ -21,7 +22,10 @@ public:
     static constexpr int kWithoutPrivacy = 4;
     static constexpr int kVibrationWith = 2;
     static constexpr int kVibrationWithout = 3;
-    /// Pictures under "Image/" of the vibration switch.
+    /// The sound switch, after every other child of each layout.
+    static constexpr int kSoundWith = hall::kSvSoundWith;
+    static constexpr int kSoundWithout = hall::kSvSoundWithout;
+    /// Pictures under "Image/" of the vibration and sound switches.
     static constexpr const char* kVibrationOn = "sz_btn2";
     static constexpr const char* kVibrationOff = "sz_btn3";
 
@@ -44,6 +48,8 @@ public:
 
     bool ShouldShomPrivacySettings() const;
     void vibrationBtnClick();
+    /// Switches the sound on or off (stored under "SoundEnable"), updates both icons.
+    void soundBtnClick();
     void PrivacySettingsButtonClick();
     void PrivacyPolicyButtonCLick();
     void TermsofUseButtonClick();
@@ -53,6 +59,8 @@ public:
 private:
     fp::GameObject* child(int i) const;
     void showVibrationIcons();
+    void showSoundIcons();
+    void click();
 };
 
 }  // namespace firepost

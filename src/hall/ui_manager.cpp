@@ -5,6 +5,7 @@
 
 #include "battle_ui/hud_layout.h"
 #include "battle_ui/buff_choose_view.h"
+#include "battle/sound_setting.h"
 #include "hall/hall_layout.h"
 #include "hall/hall_trace.h"
 #include "hall/intensify_view.h"
@@ -100,6 +101,7 @@ void UIManager::sanitizeStoredState() {
 }
 
 void UIManager::start() {
+    sound::apply();
     GameData& gd = GameData::instance();
     // What the hall's start stores (a new day, the tournament's finish) is one change.
     fp::PrefTransaction hallStart(prefs());
@@ -293,7 +295,11 @@ void UIManager::showIntensifyView(int32_t type) {
     iv->initView(type);
 }
 
-void UIManager::strengthButtonClick() { showIntensifyView(GameData::instance().nextLevelArmsType); }
+void UIManager::strengthButtonClick() {
+    // The same click as an armory card opening the same view.
+    playClip(kClipCard);
+    showIntensifyView(GameData::instance().nextLevelArmsType);
+}
 
 void UIManager::updateMyMoney() {
     const GameData& gd = GameData::instance();
@@ -365,7 +371,10 @@ void UIManager::showWeapenChange() {
     isNeedShow = false;
 }
 
-void UIManager::showSettingView() { show(settingView, true); }
+void UIManager::showSettingView() {
+    playClip(kClipTab);
+    show(settingView, true);
+}
 
 void UIManager::showWeaponView() {
     show(weaponView, true);

@@ -5,6 +5,7 @@
 #include "state/arms_type.h"
 #include "state/battle_post.h"
 #include "platform/animation/animator.h"
+#include "platform/core/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/base/log.h"
 #include "platform/core/runtime.h"
@@ -207,6 +208,7 @@ fp::Co GunShoot::rideStart(uint32_t shot, float delay, bool isMissile, bool last
     if (inPlay && (isMissile || (p && p->canFollow) || lastShot)) {
         if (fp::GameObject* body = projectile()) offset = body->transform().position();
         isShoot = true;
+        zoom_.begin();
     }
     setProbeActive(false);
 }
@@ -225,14 +227,21 @@ void GunShoot::update() {
 }
 
 void GunShoot::lateUpdate() {
-    if (!isShoot) return;
+    if (!isShoot && !zoom_.active()) return;
     fp::GameObject* body = projectile();
     fp::GameObject* cam = mCamera.get();
-    if (!body || !cam) return;
-    // The camera keeps its distance to the projectile and does not turn.
-    fp::Vec3 now = body->transform().position();
-    cam->transform().setPosition(cam->transform().position() + (now - offset));
-    offset = now;
+    if (!cam) return;
+    fp::Vec3 step(0, 0, 0);
+    if (isShoot && body) {
+        // The camera keeps its distance to the projectile and does not turn.
+        fp::Vec3 now = body->transform().position();
+        step = now - offset;
+        cam->transform().setPosition(cam->transform().position() + step);
+        offset = now;
+    }
+    // The lens keeps the target in sight until the snap-back, the stopped camera's wait included.
+    if (fp::Camera* lens = cam->getComponent<fp::Camera>())
+        zoom_.update(*lens, body, step, static_cast<float>(clock().unscaledDeltaTime()));
 }
 
 void GunShoot::stopShoot1() {
@@ -253,7 +262,10 @@ fp::Co GunShoot::snapBack(float delay) {
     if (d) d->setPlaneMove(true);
     GameConfigs* cfg = levelConfigs();
     if (cfg && cfg->isMissileFollow && d && d->getArmsType() == arms::kLauncher && isPlaying()) setActive(mSight, true);
-    if (fp::GameObject* cam = mCamera.get()) cam->transform().setLocalPosition(fp::Vec3(0, 0, 0));
+    if (fp::GameObject* cam = mCamera.get()) {
+        cam->transform().setLocalPosition(fp::Vec3(0, 0, 0));
+        zoom_.end(cam->getComponent<fp::Camera>());
+    }
     if (d)
         if (fp::Animator* wheel = d->getWheelAni()) wheel->speed = 1;
     bullet.reset();

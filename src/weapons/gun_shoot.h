@@ -13,6 +13,7 @@
 #include "platform/core/fields.h"
 #include "platform/core/math_types.h"
 #include "platform/animation/particles.h"
+#include "weapons/kill_zoom.h"
 
 namespace fp {
 class GameObject;
@@ -74,6 +75,8 @@ public:
     BattlePost* driver();
     /// The aim probe on the muzzle's parent, or null.
     GunCtr* probe() const;
+    /// The kill camera's lens (narrows onto the target while a shot is followed).
+    const KillZoom& killZoom() const { return zoom_; }
 
 private:
     /// 0.05 s after a sniper shot: does the kill camera follow it?
@@ -99,6 +102,7 @@ private:
     // already landed.
     uint32_t shot_ = 0;
     uint32_t landedShot_ = 0;
+    KillZoom zoom_;
 };
 
 }  // namespace firepost

@@ -68,6 +68,36 @@ INSTANTIATE_TEST_SUITE_P(Shipped, EveryTemplate,
                                            TemplateCase{"Canoe", "", 6, 3, 3}),
                          fptest::CaseName());
 
+// Every wreck the player makes is charred: what stays of an aircraft, a vehicle or a canoe shows the post's charred
+// material on each of its model's meshes (or its burnt shell over them), not the paint it had alive.
+TEST_F(ShippedUnits, DestroyedMachinesAreCharred) {
+    for (const char* name : {"FighterPlane", "BomberPlane", "ArmedVehicle", "Canoe"}) {
+        SCOPED_TRACE(name);
+        fp::GameObject& o = spawn(name);
+        NpcCtr* npc = o.getComponent<NpcCtr>();
+        ASSERT_NE(npc, nullptr);
+        npc->underAttackReal(npc->NumberofInjuries, 1);
+        ASSERT_FALSE(npc->isalive);
+        fp::Transform* model = o.transform().find("Body");
+        ASSERT_NE(model, nullptr);
+        model = model->getChild(0);
+        ASSERT_NE(model, nullptr);
+        int meshes = 0;
+        // The model and its pieces; the crew has its own looks.
+        std::vector<fp::Transform*> pieces{model};
+        for (fp::Transform* piece : model->children()) pieces.push_back(piece);
+        for (fp::Transform* piece : pieces) {
+            const auto* renderer = piece->gameObject().getComponent<fp::MeshRenderer>();
+            if (!renderer || !piece->gameObject().activeInHierarchy()) continue;
+            // An aircraft's whole model sits inside its burnt shell.
+            if (piece == model && npc->planeBlack && npc->planeBlack->activeInHierarchy()) continue;
+            ++meshes;
+            EXPECT_EQ(renderer->material.get(), &charred) << piece->gameObject().name();
+        }
+        EXPECT_GT(meshes, 0) << "no mesh on the wreck";
+    }
+}
+
 TEST_F(ShippedUnits, ASoldiersAlertZonesFlankItWithoutShieldingItsBodyOrHead) {
     fp::GameObject& o = spawn("Soldier");
     NpcCtr* npc = o.getComponent<NpcCtr>();

@@ -23,6 +23,7 @@
 #include "platform/core/world.h"
 #include "platform/input/input.h"
 #include "platform/store/prefs_sqlite.h"
+#include "platform/ui/ui_button.h"
 #include "platform/ui/ui_image.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
@@ -106,6 +107,7 @@ struct Screen {
     std::vector<std::pair<std::string, int>> prefs;
     std::optional<int32_t> level;  // played at once from the hall
     int64_t frames = 240;
+    bool autoplay = false;  // the level bot plays
     std::function<void(GameApp&, int64_t)> beforeFrame;
 };
 
@@ -126,6 +128,7 @@ std::unique_ptr<GameApp> play(const fp::test::TempDir& dir, const std::string& n
     o.windowWidth = kWidth;
     o.windowHeight = kHeight;
     o.level = run.level;
+    if (run.autoplay) o.autoplay = 1;
     const char* keep = std::getenv("FIREPOST_SCREENS_DIR");
     o.screenshot = keep ? std::filesystem::path(keep) / (name + ".png") : dir / (name + ".png");
     auto created = GameApp::create(o);
@@ -384,6 +387,73 @@ TEST(Screens, TheFirstLevelKeepsItsInstructionAndItsSoldiersInView) {
         EXPECT_LT(at.x, 750 * 0.8f) << unit->gameObject().name();
     }
     EXPECT_GE(soldiers, 2);
+}
+
+fp::GameObject* named(fp::GameObject& o, std::string_view name) {
+    if (o.name() == name) return &o;
+    for (fp::Transform* child : o.transform().children())
+        if (fp::GameObject* found = named(child->gameObject(), name)) return found;
+    return nullptr;
+}
+
+// The post's own support aircraft flies beside it on every kind of battle screen: a small plane at the side that
+// covers no text and no button (level 1, a sniper level, a launcher level, a rail level). Where it is drawn is
+// told by drawing the same frame once more without it.
+TEST(Screens, TheEscortCoversNoTextOrButton) {
+    REQUIRE_DISPLAY();
+    struct Case {
+        int level;
+        int64_t frames;
+    };
+    for (const Case c : {Case{1, 400}, Case{8, 340}, Case{11, 400}, Case{20, 200}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level));
+        Picture pics[2];
+        std::unique_ptr<GameApp> app;
+        for (int hidden = 1; hidden >= 0; --hidden) {
+            fp::test::TempDir dir;
+            Screen r;
+            r.level = c.level > 1 ? std::optional<int32_t>(c.level) : std::nullopt;
+            r.frames = c.frames;
+            r.autoplay = true;
+            r.beforeFrame = [hidden, last = c.frames](GameApp& a, int64_t frame) {
+                if (!hidden || frame < last - 2) return;
+                for (fp::GameObject* root : a.runtime().world().roots())
+                    if (fp::GameObject* escort = named(*root, "Escort")) escort->setActive(false);
+            };
+            // The run with the aircraft comes last and stays, as the current runtime, for the widgets' places.
+            app.reset();
+            app = play(dir, "escort" + std::to_string(c.level) + (hidden ? "_hidden" : ""), r, pics[hidden]);
+            if (!app) return;
+        }
+        // The footprint: the pixels the aircraft changes (pics[0] with it, pics[1] without).
+        std::vector<std::pair<int, int>> footprint;
+        PixelBox box{kWidth, kHeight, 0, 0};
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const Rgb a = pics[0].at(x, y), b = pics[1].at(x, y);
+                if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) < 30) continue;
+                footprint.emplace_back(x, y);
+                box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+            }
+        ASSERT_GT(footprint.size(), 150u) << "the support aircraft is not to be seen";
+        SCOPED_TRACE(testing::Message() << "drawn over " << box.x0 << "," << box.y0 << " to " << box.x1 << "," << box.y1);
+        EXPECT_LE(box.x1 - box.x0, kWidth * 0.35) << "too large: it reads as a target in the face of the post";
+        EXPECT_LE(box.x1, kWidth / 2) << "not at the side";
+        fp::World& world = app->runtime().world();
+        auto covers = [&](const fp::UiRect& r, const std::string& what) {
+            const PixelBox b = toWindow(r);
+            int over = 0;
+            for (auto [x, y] : footprint) over += x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1;
+            EXPECT_EQ(over, 0) << "the aircraft covers " << what;
+        };
+        for (const fp::Text* t : world.findComponents<fp::Text>())
+            if (t->isActiveAndEnabled() && !t->displayedText().empty())
+                covers(t->rectTransform()->screenRect(), "the text \"" + t->displayedText() + "\"");
+        for (const fp::Button* button : world.findComponents<fp::Button>())
+            if (button->isActiveAndEnabled())
+                if (const auto* image = button->gameObject().getComponent<fp::Image>())
+                    covers(image->rectTransform()->screenRect(), "the button " + button->gameObject().name());
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "desktop_front_end.h"
 #include "enemies/npc_ctr.h"
 #include "weapons/bullet_normal.h"
+#include "weapons/gun_shoot.h"
 #include "game_app.h"
 #include "frontend/display.h"
 #include "platform/animation/particles.h"
@@ -443,6 +444,41 @@ TEST(Window, TheScopeZoomsOntoFarSoldiers) {
     }
     EXPECT_GT(inView, 0) << "no soldier in the zoomed view";
     EXPECT_EQ(tall, inView) << "a zoomed soldier's uniform is not to be seen";
+}
+
+// A sniper shot the kill camera follows on level 10: the camera rides with the bullet far from the gangster, and
+// its lens keeps the figure a good part of the picture's height instead of a few pixels.
+TEST(Window, TheKillCameraShowsTheTargetLarge) {
+    REQUIRE_DISPLAY();
+    fp::test::TempDir dir;
+    Picture pic;
+    std::unique_ptr<GameApp> app;
+    int64_t rideFrame = 0;
+    bool held = playUntilHeld(dir, 10, 30, pic, app, [&](GameApp& a) {
+        const GunShoot* rig = a.runtime().world().findComponent<GunShoot>();
+        const bool riding = rig && rig->isShoot && rig->isFollowReal && rig->killZoom().target();
+        if (riding) rideFrame = a.framesRun();
+        return riding;
+    });
+    if (pic.rgba.empty()) return;
+    ASSERT_TRUE(held) << "no followed sniper shot";
+    SCOPED_TRACE(testing::Message() << "the kill camera rides at frame " << rideFrame);
+    const GunShoot* rig = app->runtime().world().findComponent<GunShoot>();
+    const fp::GameObject* target = rig->killZoom().target();
+    const auto* unit = target->getComponent<NpcCtr>();
+    ASSERT_TRUE(unit && (unit->getCurNpcType() == NpcCtr::kSoldier || unit->getCurNpcType() == NpcCtr::kGangster))
+        << "the followed shot is not at a figure";
+    const fp::Vec3 feet3 = target->transform().position();
+    fp::Vec2 feet = onWindow(feet3), top = onWindow(feet3 + fp::Vec3(0, 1.8f, 0));
+    const float pixels = std::abs(feet.y - top.y);
+    SCOPED_TRACE(testing::Message() << "soldier at " << feet.x << "," << feet.y << ", " << pixels << " pixels tall");
+    EXPECT_GE(pixels, kHeight * 0.2f) << "the target is too small to see";
+    EXPECT_GT(glm::distance(fp::Camera::main()->transform().position(), feet3), 20) << "not a far target";
+    fp::Vec2 chest = onWindow(feet3 + fp::Vec3(0, 1.15f, 0));
+    // A soldier's green uniform or a gangster's dark suit, where the figure's chest is.
+    auto clothes = [](fp::Vec3 c) { return uniformGreen(c) || (c.r < 60 && c.g < 60 && c.b < 60); };
+    EXPECT_GT(pic.count(static_cast<int>(chest.x), static_cast<int>(chest.y), 20, clothes), 200)
+        << "the figure's clothes are not to be seen";
 }
 
 // A launcher missile's blast on level 11: a fireball over the target that swells and is gone within about a

@@ -5,6 +5,7 @@
 #include "hall/debug_view.h"
 #include "hall/hall_fixture.h"
 #include "hall/privacy_view.h"
+#include "hall/ui_manager.h"
 #include "platform/ui/ui_input_field.h"
 
 namespace firepost::testing {
@@ -31,14 +32,21 @@ protected:
                spriteOf(in(hall::kSvWithoutPrivacy, hall::kSvVibrationWithout));
     }
 
+    std::string soundIcons() {
+        return spriteOf(in(hall::kSvWithPrivacy, hall::kSvSoundWith)) + " " +
+               spriteOf(in(hall::kSvWithoutPrivacy, hall::kSvSoundWithout));
+    }
+
     fp::GameObject* view_ = nullptr;
     std::vector<std::string> opened_;
 };
 
 TEST_F(SettingsTest, TheVibrationSwitchIsStoredAndShownInBothLayouts) {
     open();
+    EXPECT_EQ(played(UIManager::kClipTab), 1) << "opening the panel clicks";
     EXPECT_EQ(icons(), "Image/sz_btn2 Image/sz_btn2");
     click(in(hall::kSvWithoutPrivacy, hall::kSvVibrationWithout));
+    EXPECT_EQ(played(UIManager::kClipTab), 2) << "the switch clicks";
     EXPECT_EQ(gd().vibrationEnable, 2);
     EXPECT_EQ(prefs_->getInt("VibrationEnable", 0), 2);
     EXPECT_EQ(icons(), "Image/sz_btn3 Image/sz_btn3");
@@ -51,6 +59,35 @@ TEST_F(SettingsTest, AStoredSwitchIsReadBack) {
     store("VibrationEnable", 2);
     open();
     EXPECT_EQ(icons(), "Image/sz_btn3 Image/sz_btn3");
+}
+
+// The sound switch beside the vibration switch silences the mixer (effects and music) and is kept: the hall and
+// every battle apply it as they start, so a muted game stays muted after a restart.
+TEST_F(SettingsTest, TheSoundSwitchSilencesTheMixerAndIsKept) {
+    open();
+    EXPECT_EQ(soundIcons(), "Image/sz_btn2 Image/sz_btn2");
+    EXPECT_FLOAT_EQ(sounds_->listenerVolume(), 1);
+    click(in(hall::kSvWithoutPrivacy, hall::kSvSoundWithout));
+    EXPECT_EQ(prefs_->getInt("SoundEnable", 0), 2);
+    EXPECT_EQ(soundIcons(), "Image/sz_btn3 Image/sz_btn3");
+    EXPECT_FLOAT_EQ(sounds_->listenerVolume(), 0);
+    EXPECT_EQ(gd().vibrationEnable, 1) << "the vibration switch is its own";
+    EXPECT_EQ(icons(), "Image/sz_btn2 Image/sz_btn2");
+
+    // A fresh start of the mixer (a restart) hears nothing in the hall or in a battle.
+    for (const char* scene : {"Hall", "lv1-2"}) {
+        runtime_.system<fp::AudioSystem>().setListenerVolume(1);
+        ASSERT_TRUE(runtime_.system<fp::SceneManager>().loadScene(scene));
+        runtime_.runFor(0.5);
+        EXPECT_FLOAT_EQ(sounds_->listenerVolume(), 0) << scene;
+    }
+
+    open();
+    EXPECT_EQ(soundIcons(), "Image/sz_btn3 Image/sz_btn3");
+    click(in(hall::kSvWithoutPrivacy, hall::kSvSoundWithout));
+    EXPECT_EQ(prefs_->getInt("SoundEnable", 0), 1);
+    EXPECT_FLOAT_EQ(sounds_->listenerVolume(), 1);
+    EXPECT_EQ(soundIcons(), "Image/sz_btn2 Image/sz_btn2");
 }
 
 TEST_F(SettingsTest, ThePrivacySettingsLayoutFollowsTheConsent) {
@@ -102,9 +139,17 @@ TEST_F(HallFixture, TheBattleDisplayOpensTheSameSettingsAndDebugPanels) {
     fp::GameObject* panel = hud.settingView.get();
     ASSERT_NE(panel, nullptr);
     ASSERT_NE(panel->getComponent<PrivacyView>(), nullptr);
+    ASSERT_GT(hud.clips.size(), static_cast<size_t>(UICtr::kClipButton));
+    const std::string clickClip = hud.clips[UICtr::kClipButton]->name;
+    auto clicks = [&] {
+        int n = 0;
+        for (const fp::AudioRecord& r : sounds_->starts()) n += r.clip == clickClip;
+        return n;
+    };
     hud.showSettingView();
     runtime_.runFrame();
     ASSERT_TRUE(shown(panel));
+    EXPECT_EQ(clicks(), 1) << "the settings button clicks";
     EXPECT_TRUE(active(hall::at(panel, std::array{hall::kSvWithPrivacy}))) << "consent NPA";
     EXPECT_FALSE(active(hall::at(panel, std::array{hall::kSvWithoutPrivacy})));
     fp::GameObject* vibration = hall::at(panel, std::array{hall::kSvWithPrivacy, hall::kSvVibrationWith});
@@ -113,6 +158,7 @@ TEST_F(HallFixture, TheBattleDisplayOpensTheSameSettingsAndDebugPanels) {
     EXPECT_EQ(gd().vibrationEnable, 2);
     EXPECT_EQ(prefs_->getInt("VibrationEnable", 0), 2);
     EXPECT_EQ(spriteOf(vibration), "Image/sz_btn3");
+    EXPECT_EQ(clicks(), 2) << "the switch clicks with the battle's button sound";
     click(hall::at(panel, std::array{1}));  // the close button
     EXPECT_FALSE(shown(panel));
     hud.showSettingView();

@@ -309,6 +309,7 @@ TEST_F(HallTest, TheShortcutOpensTheUpgradeViewOfTheNextLevelsWeapon) {
     click(at(hall::kStrengthButton));
     EXPECT_TRUE(shown(at(hall::kIntensifyView)));
     EXPECT_EQ(textAt(std::array{4, hall::kIvTitle}), "SNIPER RIFLE Lv1");
+    EXPECT_EQ(played(UIManager::kClipCard), 1) << "opening the view clicks as an armory card does";
 }
 
 // ---- Daily mission ----

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/core/camera.h"
 #include "platform/core/math.h"
 #include "support/case_name.h"
 #include "enemies/npc_ctr.h"
@@ -12,7 +13,35 @@
 namespace weaponstest {
 namespace {
 
-class GunShootTest : public WeaponsFixture {};
+class GunShootTest : public WeaponsFixture {
+protected:
+    /// A kill camera `behind` metres behind the muzzle (a little above), looking down the line of fire (-X).
+    fp::Camera* killCamera(float behind) {
+        fp::GameObject* rest = rt->world().createObject("cameraRest", &post->gunNode->transform());
+        rest->transform().setLocalPosition(fp::Vec3(behind, 0.3f, 0));
+        rest->transform().setLocalRotation(fp::eulerToQuat(fp::Vec3(0, -90, 0)));
+        camera = rt->world().createObject("killCamera", &rest->transform());
+        rig->mCamera = camera;
+        fp::Camera* lens = camera->addComponent<fp::Camera>();
+        lens->setFieldOfView(60);
+        return lens;
+    }
+    /// A standing unit 1.8 m tall that survives the shot.
+    fp::GameObject* unitAt(const char* name, fp::Vec3 feet) {
+        fp::GameObject* o = rt->world().createObject(name);
+        o->transform().setPosition(feet);
+        auto* body = o->addComponent<fp::CapsuleCollider>();
+        body->setHeight(1.8f);
+        body->setRadius(0.3f);
+        body->setCenter(fp::Vec3(0, 0.9f, 0));
+        o->addComponent<NpcCtr>()->NumberofInjuries = 1000;
+        return o;
+    }
+    /// The share of the picture's height that `height` metres standing at `base` fill.
+    static float heightOnScreen(const fp::Camera& lens, fp::Vec3 base, float height) {
+        return lens.worldToViewportPoint(base + fp::Vec3(0, height, 0)).y - lens.worldToViewportPoint(base).y;
+    }
+};
 
 TEST_F(GunShootTest, ShotOutsidePlayingSpawnsAndCountsNothing) {
     buildPost(2);
@@ -115,6 +144,77 @@ TEST_F(GunShootTest, FollowedSniperShotSlowsTimeRidesWithTheBulletAndSnapsBack) 
     EXPECT_TRUE(post->canPlaneMove);
     EXPECT_EQ(camera->transform().localPosition(), fp::Vec3(0, 0, 0));
     EXPECT_EQ(rig->bullet.get(), nullptr);
+}
+
+// The kill camera only moves with the bullet, so a far target would stay a few pixels tall for the whole ride: the
+// lens narrows onto the unit the bullet flies at (not one beside the line of fire) and gives the camera its own
+// field of view back at the snap-back, without moving or turning the camera.
+TEST_F(GunShootTest, TheKillCameraKeepsTheTargetLargeAndGivesItsFieldOfViewBack) {
+    buildPost(2);
+    post->numWave = 1;  // the last shot always rides
+    fp::Camera* lens = killCamera(2);
+    fp::GameObject* aimedAt = unitAt("aimedAt", fp::Vec3(-40, kMuzzleHeight - 0.9f, 0));
+    unitAt("beside", fp::Vec3(-15, kMuzzleHeight - 0.9f, 8));
+    frame();
+    const fp::Quat facing = camera->transform().rotation();
+    auto share = [&] { return heightOnScreen(*lens, aimedAt->transform().position(), 1.8f); };
+    const float unzoomed = share();
+    ASSERT_LT(unzoomed, 0.05f) << "not a far target";
+
+    rig->Shoot();
+    runGameTime(0.1);
+    ASSERT_TRUE(rig->isShoot);
+    rt->runFor(0.5);  // the lens eases in over a fraction of a real second
+    ASSERT_EQ(rig->killZoom().target(), aimedAt);
+    Bullet* bullet = projectile()->getComponent<Bullet>();
+    const fp::Vec3 gap = camera->transform().position() - projectile()->transform().position();
+    int frames = 0;
+    while (bullet->isMoveing && ++frames < 3000) {
+        frame();
+        ASSERT_GE(share(), 0.2f) << "frame " << frames << " of the ride, field of view " << lens->fieldOfView();
+        if (bullet->isMoveing) {
+            EXPECT_NEAR(glm::distance(camera->transform().position() - projectile()->transform().position(), gap), 0,
+                        1e-3);
+        }
+        EXPECT_EQ(camera->transform().rotation(), facing);
+    }
+    ASSERT_FALSE(bullet->isMoveing) << "the bullet never reached the target";
+    // The wait before the snap-back keeps the target in the picture; the snap-back gives the camera its view back.
+    runGameTime(1.4);
+    EXPECT_GE(share(), 0.2f);
+    runGameTime(0.15);
+    ASSERT_FALSE(rig->isShooting);
+    EXPECT_EQ(lens->fieldOfView(), 60);
+    EXPECT_FALSE(rig->killZoom().active());
+}
+
+// Riding behind a big projectile (a missile's 0.4 m body, 25 m ahead of the camera), the lens narrows only as far
+// as keeps the projectile a small part of the picture; the target still grows well past its unzoomed size.
+TEST_F(GunShootTest, TheKillCameraKeepsABigProjectileSmall) {
+    files.write("templates/BigBullet.json", R"json({
+        "children": [{"name": "bullet",
+                      "components": [{"type": "Bullet", "fields": {"speed": 60, "speedfollow": 20}},
+                                     {"type": "SphereCollider", "fields": {"radius": 0.4, "isTrigger": true}}],
+                      "children": [{"name": "plain"}, {"name": "ice"}, {"name": "thunderbolt"}]}]})json");
+    buildPost(2);
+    rig->bulletPrefab[1] = findTemplate("BigBullet");
+    post->numWave = 1;
+    fp::Camera* lens = killCamera(25);
+    fp::GameObject* aimedAt = unitAt("aimedAt", fp::Vec3(-40, kMuzzleHeight - 0.9f, 0));
+    frame();
+    const float unzoomed = heightOnScreen(*lens, aimedAt->transform().position(), 1.8f);
+    rig->Shoot();
+    runGameTime(0.1);
+    ASSERT_TRUE(rig->isShoot);
+    rt->runFor(0.5);
+    ASSERT_EQ(rig->killZoom().target(), aimedAt);
+    for (int i = 0; i < 20; ++i) {
+        frame();
+        const fp::Vec3 at = projectile()->transform().position();
+        const float body = heightOnScreen(*lens, at - fp::Vec3(0, 0.4f, 0), 0.8f);
+        EXPECT_LE(body, KillZoom::kProjectileShare * 1.05f) << "the projectile fills the picture";
+        EXPECT_GE(heightOnScreen(*lens, aimedAt->transform().position(), 1.8f), 3 * unzoomed);
+    }
 }
 
 TEST_F(GunShootTest, BulletLandingDuringTheRecoveryLeavesTheSlowMotionUntilTheSnapBack) {

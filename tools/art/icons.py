@@ -33,6 +33,8 @@ OUTLINE = "#15181e"
 ICONS = {
     # Battle display
     "hud_missile": ("rocket", 128, 128, "#ff8a24", None),
+    # The strike button itself: a dim rocket on its disc, seen through the cooldown's shade until it is ready.
+    "hud_strike_idle": ("rocket", 128, 128, "#5c6470", ("disc", "#1f242e")),
     "hud_finger": ("pointing", 128, 128, "#ffffff", None),
     "hud_ammo": ("bullets", 96, 96, "#ffd24a", None),
     "hud_video": ("film-strip", 64, 64, "#ffffff", ("disc", "#2f8ee8")),
@@ -54,6 +56,7 @@ ICONS = {
     "hall_finger": ("pointing", 128, 128, "#ffffff", None),
     "hall_coin": ("two-coins", 96, 96, "#ffd24a", None),
     "hall_equipped": ("check-mark", 64, 64, "#6ee887", ("disc", "#1d3a26")),
+    "hall_settings": ("cog", 64, 64, "#ffffff", None),
     "race_trophy": ("laurels-trophy", 160, 160, "#ffc830", None),
     # The tournament's rank badges (first, second, third)
     "btn7_xz1": ("medal", 64, 64, "#ffc830", None),
