@@ -3,6 +3,14 @@
 # game's state follows from them: both builds take them from Debian's musl sources (scripts/debian_source.sh),
 # under names of their own (fpm_sinf, ...) so neither the system's library nor the compiler's built-in
 # knowledge of the standard names can stand in for them. Target: fp_libm (header: platform/base/fmath.h).
+# A C compiler of the C++ compiler's family: otherwise the mixed link also takes in the other family's runtime
+# libraries (gcc's sanitizer runtimes in clang's fuzzing build, which then refuses to start).
+if(NOT CMAKE_C_COMPILER AND NOT DEFINED ENV{CC} AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  string(REPLACE "clang++" "clang" fp_c_compiler "${CMAKE_CXX_COMPILER}")
+  if(EXISTS "${fp_c_compiler}")
+    set(CMAKE_C_COMPILER "${fp_c_compiler}")
+  endif()
+endif()
 enable_language(C)
 include(${CMAKE_CURRENT_LIST_DIR}/debian_source.cmake)
 fp_debian_source(musl M)

@@ -35,7 +35,10 @@ if [ ! -f "$tree/.done" ]; then
   mkdir -p "$cache"
   work=$(mktemp -d "$cache/fetch.XXXXXX")
   trap 'rm -rf "$work"' EXIT
-  (cd "$work" && apt-get source -qq "$package=$ver" >/dev/null 2>&1) || { say "apt-get source $package=$ver failed"; exit 3; }
+  if ! (cd "$work" && apt-get source -qq "$package=$ver" >/dev/null 2>&1); then
+    say "apt-get source $package=$ver failed"
+    exit 3
+  fi
   rm -rf "$tree"
   mv "$(find "$work" -maxdepth 1 -mindepth 1 -type d -name "$package*" | head -1)" "$tree"
   touch "$tree/.done"

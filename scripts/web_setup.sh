@@ -24,7 +24,10 @@ version_of() { dpkg-query -W -f='${Version}' "$1"; }
 emver=$(version_of emscripten)
 cache=${FIREPOST_WEB_CACHE:-$HOME/.cache/firepost-web}
 # Debian's SQLite sources, fetched once the same way as the libraries the build compiles itself.
-sqlite_src=$(scripts/debian_source.sh sqlite3) || { say "no SQLite sources (scripts/debian_source.sh says why above)"; exit 3; }
+if ! sqlite_src=$(scripts/debian_source.sh sqlite3); then
+  say "no SQLite sources (scripts/debian_source.sh says why above)"
+  exit 3
+fi
 sqlitever=${sqlite_src##*/sqlite3-}
 gtestver=$(version_of libgtest-dev)
 # The recipe below is part of the key: changing how a library is built rebuilds it.
