@@ -1,11 +1,16 @@
 // Battle frames with enemy units firing at the post: every unit is alerted, runs its firing loop, keeps its
 // floating health bar over it on the HUD and sends tracers; the post's gatling keeps a steady stream of bullets
 // in flight past the units to a wall. Two sizes: a battle (60 units, 30 bullets) and a stress frame (1 000 units,
-// 1 000 bullets). The templates are written from this file into a temporary folder.
+// 1 000 bullets). The templates are written from this file into a temporary folder. Besides the time per unit,
+// each case counts what a bullet's ray meets (nodes and candidates in the query tree, nodes the same ray would
+// test in Bullet's broadphase, hits), to show whether a ray's cost grows with the scene.
 #include <benchmark/benchmark.h>
+
+#include <btBulletDynamicsCommon.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "battle/fire_ctr.h"
 #include "state/game_configs.h"
@@ -156,6 +161,61 @@ struct EnemyBattle {
     }
 };
 
+/// What the bullets' rays meet, per ray: the tree nodes whose boxes are tested and the leaves reached (the
+/// candidates for the exact shape test) in the query tree the casts walk, the nodes the same rays would test in
+/// Bullet's broadphase trees (which the casts walked before), and the colliders hit.
+struct RayCensus {
+    struct Walk {
+        double nodes = 0, leaves = 0;
+    };
+    Walk query, broadphase;
+    double hits = 0;
+
+    static void walk(const btDbvtNode* root, btVector3 from, btVector3 to, Walk& w) {
+        if (!root) return;
+        std::vector<const btDbvtNode*> stack{root};
+        btVector3 lo = from, hi = from;
+        lo.setMin(to);
+        hi.setMax(to);
+        // The box of a ray's segment is as tight as the ray itself for these rays along an axis.
+        const btDbvtVolume segment = btDbvtVolume::FromMM(lo, hi);
+        while (!stack.empty()) {
+            const btDbvtNode* n = stack.back();
+            stack.pop_back();
+            ++w.nodes;
+            if (!Intersect(n->volume, segment)) continue;
+            if (n->isleaf()) {
+                ++w.leaves;
+                continue;
+            }
+            stack.push_back(n->childs[0]);
+            stack.push_back(n->childs[1]);
+        }
+    }
+
+    explicit RayCensus(EnemyBattle& battle) {
+        fp::PhysicsWorld& physics = fp::PhysicsWorld::current();
+        auto& bullet = static_cast<btDbvtBroadphase&>(*physics.bulletWorld().getBroadphase());
+        int rays = 0;
+        for (bulletNormal* b : battle.rt->world().findComponents<bulletNormal>()) {
+            if (!b->isMoveing) continue;
+            const fp::Vec3 from = b->transform().position(), dir = -b->transform().right();
+            const fp::Vec3 to = from + dir * (kBulletStep * 1.2f);
+            const btVector3 btFrom(from.x, from.y, from.z), btTo(to.x, to.y, to.z);
+            walk(physics.queryTree().m_root, btFrom, btTo, query);
+            for (const btDbvt& tree : bullet.m_sets) walk(tree.m_root, btFrom, btTo, broadphase);
+            hits += static_cast<double>(physics.raycastAll(from, dir, kBulletStep * 1.2f).size());
+            ++rays;
+        }
+        if (rays == 0) return;
+        for (Walk* w : {&query, &broadphase}) {
+            w->nodes /= rays;
+            w->leaves /= rays;
+        }
+        hits /= rays;
+    }
+};
+
 void runBattle(benchmark::State& state, int units, int bullets) {
     EnemyBattle battle(units, bullets);
     if (!battle.post->canShoot1) state.SkipWithError("the gatling is not firing");
@@ -168,13 +228,34 @@ void runBattle(benchmark::State& state, int units, int bullets) {
     state.counters["bullets"] = battle.bulletsInFlight();
     state.counters["tracers"] = battle.tracersInFlight();
     state.counters["damage"] = battle.post->beAttackedTimes - damageBefore;
+    const RayCensus census(battle);
+    state.counters["colliders"] = static_cast<double>(fp::PhysicsWorld::current().colliderCount());
+    state.counters["ray_nodes"] = census.query.nodes;
+    state.counters["ray_leaves"] = census.query.leaves;
+    state.counters["ray_nodes_broadphase"] = census.broadphase.nodes;
+    state.counters["ray_hits"] = census.hits;
 }
 
 void BM_EnemyBattleFrame(benchmark::State& state) { runBattle(state, 60, 30); }
 BENCHMARK(BM_EnemyBattleFrame)->Unit(benchmark::kMicrosecond);
 
 // Goal: the cost per unit at 1 000 units within 1.2x of that at 60 (s_per_unit of the two cases).
+// The stress frame has twice the battle's bullets per unit, and its 25 rows stand farther from the post on
+// average than the battle's 2, so each tracer flies longer and more are in flight per unit; the cases below
+// take those apart.
 void BM_EnemyStressFrame(benchmark::State& state) { runBattle(state, 1000, 1000); }
 BENCHMARK(BM_EnemyStressFrame)->Unit(benchmark::kMicrosecond);
+
+// What grows with the number of units: the units alone (one bullet in flight), at both sizes, and the stress
+// scene with the battle's half a bullet per unit.
+void BM_EnemyFrameSplit(benchmark::State& state) {
+    runBattle(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+}
+BENCHMARK(BM_EnemyFrameSplit)
+    ->ArgNames({"units", "bullets"})
+    ->Args({60, 1})
+    ->Args({1000, 1})
+    ->Args({1000, 500})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

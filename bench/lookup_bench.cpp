@@ -21,7 +21,7 @@ struct Post : fp::Component {
 
 // A driver class several concrete types derive from, looked up by its base.
 struct Unit : fp::Component {
-    static constexpr std::string_view kTypeName = "Unit";
+    [[maybe_unused]] static constexpr std::string_view kTypeName = "Unit";
 };
 struct Soldier : Unit {
     static constexpr std::string_view kTypeName = "Soldier";

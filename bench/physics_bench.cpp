@@ -122,6 +122,30 @@ void BM_RaycastAfterEachMove(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAfterEachMove)->Unit(benchmark::kMicrosecond);
 
+// Things that go far between casts (spawned, placed anew, fast): each cast first moves one collider's leaf in the
+// query tree, and every so many such moves rebuild the tree.
+void BM_RaycastAfterEachJump(benchmark::State& state) {
+    Scene& s = scene();
+    fp::PhysicsWorld& physics = fp::PhysicsWorld::current();
+    std::vector<fp::Vec3> homes;
+    for (fp::GameObject* o : s.objects) homes.push_back(o->transform().position());
+    size_t i = 0;
+    for (auto _ : state) {
+        for (const Ray& r : s.rays) {
+            ++i;
+            // Each collider in turn goes to where another one stands (another one on each pass), so the scene's
+            // spread stays the same.
+            s.objects[i % kColliders]->transform().setPosition(homes[(i * 7 + i / kColliders) % kColliders] +
+                                                               fp::Vec3(0, 1, 0));
+            fp::RaycastHit hit;
+            benchmark::DoNotOptimize(physics.raycast(r.origin, r.direction, kRayLength, hit));
+        }
+    }
+    for (size_t k = 0; k < homes.size(); ++k) s.objects[k]->transform().setPosition(homes[k]);
+    state.SetItemsProcessed(state.iterations() * kRays);
+}
+BENCHMARK(BM_RaycastAfterEachJump)->Unit(benchmark::kMicrosecond);
+
 // One fixed step of the world with nothing moving, and with every collider moved.
 void BM_FixedStep(benchmark::State& state) {
     Scene& s = scene();

@@ -12,6 +12,7 @@ scripts/web_build.sh || exit 1
 source scripts/web_env.sh
 echo "web: the engine and game suites in node"
 ctest --preset web --parallel "$(nproc)" || exit 1
+web/icons.sh --check || exit 1
 echo "web: the page in headless Chromium"
 if ! (cd web && npm install --no-audit --no-fund --no-package-lock --silent); then
   echo "web: SKIPPED the page's tests: puppeteer-core cannot be installed (npm install failed)"

@@ -15,12 +15,14 @@
 
 #include "game_app.h"
 #include "options.h"
+#include "page_probe.h"
 #include "platform/audio/audio.h"
 #include "platform/core/screen.h"
 #include "platform/mixer/sdl_mixer.h"
 #include "platform/input/input.h"
 #include "platform/render/renderer.h"
 #include "platform/sdk/sdk_simulated.h"
+#include "platform/store/prefs.h"
 #include "platform/window/letterbox.h"
 
 namespace {
@@ -93,6 +95,13 @@ public:
         drawMs_ = emscripten_get_now() - start;
     }
     double takeDrawMs() { return std::exchange(drawMs_, 0.0); }
+    /// The canvas fitted into the page's box, in CSS pixels (as touches and the mouse report).
+    fp::Letterbox letterbox() const {
+        fp::Letterbox box;
+        box.canvas = fp::Vec2(fp::Screen::current().width(), fp::Screen::current().height());
+        box.window = fp::Vec2(static_cast<float>(cssWidth_), static_cast<float>(cssHeight_));
+        return box;
+    }
     void setMeasuring(bool on) { measuring_ = on; }
 
 private:
@@ -110,14 +119,6 @@ private:
             pixelHeight_ = h;
             emscripten_set_canvas_element_size("#canvas", w, h);
         }
-    }
-
-    // The canvas fitted into the page's box, in CSS pixels (as touches and the mouse report).
-    fp::Letterbox letterbox() const {
-        fp::Letterbox box;
-        box.canvas = fp::Vec2(fp::Screen::current().width(), fp::Screen::current().height());
-        box.window = fp::Vec2(static_cast<float>(cssWidth_), static_cast<float>(cssHeight_));
-        return box;
     }
 
     // The advert over the game takes every press: its close button is the only thing to press.
@@ -226,6 +227,18 @@ void tick() {
 // phone sends it. The store makes everything durable on a pause; the page then saves its files.
 extern "C" EMSCRIPTEN_KEEPALIVE void fp_page_paused(int paused) {
     if (g_run && g_run->app) g_run->app->runtime().sendApplicationPause(paused != 0);
+}
+
+// Before the page saves the store's folder: what is set is committed and the log folded into the file.
+extern "C" EMSCRIPTEN_KEEPALIVE void fp_page_store_sync() {
+    if (g_run && g_run->app) g_run->app->runtime().prefs().sync();
+}
+
+// What the page's tests read of the game (page_probe.h): a JSON text, valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* fp_page_probe() {
+    static std::string text;
+    text = g_run && g_run->app && g_run->loop ? firepost::probePage(*g_run->app, g_run->loop->letterbox()) : "null";
+    return text.c_str();
 }
 
 int main(int argc, char** argv) {

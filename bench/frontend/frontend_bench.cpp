@@ -3,10 +3,13 @@
 // display: run it under xvfb-run for Mesa's software renderer:
 //   xvfb-run -a -s "-screen 0 1280x2000x24" build/release/bench/firepost_frontend_bench --benchmark_min_time=2
 // (the screen tall enough for the 1080 x 1920 cases)
+// With FIREPOST_BENCH_PICTURES=DIR each drawing case also writes the frame it timed as DIR/<scene>_<size>[_threads_N].png, to
+// compare the pictures of two builds.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -85,6 +88,15 @@ struct Fixture {
         renderer->draw(app->runtime(), window->drawableLetterbox(), fp::OverlayView{});
         glFinish();
     }
+    /// Writes the last drawn frame where FIREPOST_BENCH_PICTURES asks.
+    void keepPicture(const std::string& name) const {
+        const char* dir = std::getenv("FIREPOST_BENCH_PICTURES");
+        if (!dir || !*dir) return;
+        int w = window->drawableWidth(), h = window->drawableHeight();
+        std::string why;
+        if (!fp::writePng((std::filesystem::path(dir) / (name + ".png")).string(), w, h, renderer->readPixels(w, h), why))
+            std::fprintf(stderr, "%s\n", why.c_str());
+    }
 };
 
 size_t liveObjects(fp::Runtime& rt) {
@@ -105,6 +117,7 @@ void BM_RenderFrame450x800(benchmark::State& state, const char* scene, int warmF
         return;
     }
     for (auto _ : state) f.draw();
+    f.keepPicture(std::string(scene) + "_450x800");
     const fp::RenderStats& s = f.renderer->stats();
     state.counters["objects"] = static_cast<double>(liveObjects(f.app->runtime()));
     state.counters["meshes"] = s.meshDraws;
@@ -136,15 +149,20 @@ void BM_RenderFrameOnThreads(benchmark::State& state, const char* scene, int war
             if (f.window->drawableWidth() != width || f.window->drawableHeight() != height)
                 state.SkipWithError("the window did not get the asked size (is the X screen large enough?)");
             for (auto _ : state) f.draw();
+            f.keepPicture(std::string(scene) + "_" + std::to_string(width) + "x" + std::to_string(height) + "_threads_" +
+                          std::to_string(threads));
             state.counters["meshes"] = f.renderer->stats().meshDraws;
         }
     }
     if (before) setenv("LP_NUM_THREADS", kept.c_str(), 1);
     else unsetenv("LP_NUM_THREADS");
 }
+// The CPU column counts every thread of the process: the software renderer's too.
 BENCHMARK_CAPTURE(BM_RenderFrameOnThreads, lv5_4_450x800_threads_1, "lv5-4", 900, 17, 450, 800, 1)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_RenderFrameOnThreads, lv5_4_1080x1920_threads_2, "lv5-4", 900, 17, 1080, 1920, 2)
+    ->MeasureProcessCPUTime()
     ->Unit(benchmark::kMillisecond);
 
 // A scene as it plays: game frames and drawing, so changing texts and moving units and effects count too.

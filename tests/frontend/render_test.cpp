@@ -118,4 +118,46 @@ TEST_F(RenderTest, StackedTranslucentRectanglesBlendInTurn) {
     EXPECT_TRUE(close(d.atCanvas(375, 667), inCorner)) << "the smaller rectangle over them";
 }
 
+// A full-screen flash among the widgets dims and colours what was drawn before it (the back, a textured panel)
+// and leaves what is drawn after it as it is, however the renderer folds it in.
+TEST_F(RenderTest, AFlashTintsWhatLiesUnderItAndNotWhatIsDrawnOverIt) {
+    object("Back", canvas_)->addComponent<fp::Image>()->setColor(fp::Color{0, 0, 1, 1});
+    auto rounded = std::make_shared<fp::Sprite>();
+    rounded->name = "panel";
+    rounded->width = rounded->height = 64;
+    rounded->shape = "rounded";
+    auto panel = [&](const char* name, float x, fp::Color c, const fp::Sprite* sprite) {
+        fp::GameObject* o = object(name, canvas_);
+        auto* rect = o->addComponent<fp::RectTransform>();
+        rect->setSizeDelta(fp::Vec2(300, 200));
+        rect->setAnchoredPosition(fp::Vec2(x, 0));
+        auto* image = o->addComponent<fp::Image>();
+        if (sprite) image->setSprite(sprite);
+        image->setColor(c);
+    };
+    panel("Under", -150, fp::Color{1, 0, 0, 1}, rounded.get());
+    object("Flash", canvas_)->addComponent<fp::Image>()->setColor(fp::Color{0, 1, 0, 0.5f});
+    panel("Over", 50, fp::Color{1, 1, 1, 0.5f}, nullptr);
+    Drawn d = draw();
+
+    const fp::Vec3 green(0, 1, 0), white(1, 1, 1);
+    const fp::Vec3 back = glm::mix(fp::Vec3(0, 0, 1), green, 0.5f), under = glm::mix(fp::Vec3(1, 0, 0), green, 0.5f);
+    struct Case {
+        const char* what;
+        fp::Vec2 at;
+        fp::Vec3 want;
+    };
+    const Case cases[] = {
+        {"the back under the flash", {375, 1200}, back},
+        {"the textured panel under the flash", {150, 667}, under},
+        {"the panel over the flash, over the one under it", {325, 667}, glm::mix(under, white, 0.5f)},
+        {"the panel over the flash, over the back", {500, 667}, glm::mix(back, white, 0.5f)},
+    };
+    for (const Case& c : cases) {
+        fp::Vec3 got = d.atCanvas(c.at.x, c.at.y);
+        EXPECT_TRUE(glm::all(glm::lessThan(glm::abs(got - c.want * 255.0f), fp::Vec3(3))))
+            << c.what << ": got " << got.x << "," << got.y << "," << got.z;
+    }
+}
+
 }  // namespace

@@ -1,4 +1,6 @@
 #include <cmath>
+#include <map>
+#include <random>
 #include <optional>
 #include <set>
 
@@ -335,6 +337,121 @@ TEST(PhysicsRaysLimits, UnlimitedRaysAndBadInputs) {
     EXPECT_FALSE(physics().raycast({0, 0, 0}, {0, 0, 1}, NAN));
     EXPECT_TRUE(physics().overlapSphere({NAN, 0, 0}, 5).empty());
     EXPECT_TRUE(physics().overlapSphere({0, 0, 50000}, -1).empty());
+}
+
+// Two colliders whose surfaces meet the ray at the same point: the one live longest comes first, in both calls,
+// however the candidates happen to be found.
+TEST(PhysicsRaysTies, TheColliderLiveLongestComesFirst) {
+    fp::Runtime rt;
+    fp::BoxCollider* first = addBox(*makeObject(rt, "first", {0, 0, 10}), {2, 2, 2});
+    addBox(*makeObject(rt, "second", {0, 0, 10}), {2, 2, 2});
+    auto order = [&] {
+        std::string out;
+        fp::RaycastHit hit;
+        if (physics().raycast({0, 0, 0}, {0, 0, 1}, 100, hit)) out = hit.collider->gameObject().name() + ":";
+        for (const fp::RaycastHit& h : physics().raycastAll({0, 0, 0}, {0, 0, 1}, 100))
+            out += " " + h.collider->gameObject().name();
+        return out;
+    };
+    EXPECT_EQ(order(), "first: first second");
+    first->setEnabled(false);  // live again afterwards, it is the newer one
+    first->setEnabled(true);
+    EXPECT_EQ(order(), "second: second first");
+}
+
+// --- many colliders, changed in every way -----------------------------------------------------------------
+
+// Rays find their candidates in a tree kept up as colliders come, go, move and change, and rebuilt now and then.
+// Whatever happened, a ray must find what testing every live collider one by one finds.
+TEST(PhysicsRaysInAChangingWorld, AgreeWithEveryLiveColliderTestedOneByOne) {
+    fp::Runtime rt;
+    std::mt19937 rng(2027);
+    auto uniform = [&](float lo, float hi) { return lo + (hi - lo) * static_cast<float>(rng() % 100000) / 1e5f; };
+    auto anywhere = [&] { return Vec3(uniform(-30, 30), uniform(-30, 30), uniform(-30, 30)); };
+    std::vector<fp::Ref<fp::GameObject>> objects;
+    auto make = [&] {
+        fp::GameObject* o = makeObject(rt, "o" + std::to_string(objects.size()), anywhere());
+        switch (rng() % 6) {
+        case 0: addBox(*o, {uniform(0.1f, 4), uniform(0.1f, 4), uniform(0.1f, 4)}); break;
+        case 1: addSphere(*o, uniform(0.1f, 3)); break;
+        case 2: addCapsule(*o, uniform(0.1f, 1), uniform(0.5f, 4), static_cast<int>(rng() % 3)); break;
+        case 3: addBox(*o, {2, 2, 2}, true); break;
+        default: {
+            // A body, kinematic or falling, with a collider on itself and one on a child placed off it.
+            auto* body = o->addComponent<fp::Rigidbody>();
+            body->setIsKinematic(rng() % 2 == 0);
+            addSphere(*o, uniform(0.2f, 1.5f));
+            addBox(*makeObject(rt, "part", o->transform().position() + Vec3(0, 2, 0), &o->transform()), {1, 3, 1});
+        }
+        }
+        objects.push_back(fp::Ref<fp::GameObject>(o));
+    };
+    for (int i = 0; i < 150; ++i) make();
+
+    auto liveColliders = [&] {
+        std::vector<fp::Collider*> out;
+        for (auto& ref : objects)
+            if (fp::GameObject* o = ref.get())
+                for (fp::Collider* c : o->getComponentsInChildren<fp::Collider>())
+                    if (c->isActiveAndEnabled()) out.push_back(c);
+        return out;
+    };
+    auto check = [&](int round) {
+        const std::vector<fp::Collider*> live = liveColliders();
+        for (int r = 0; r < 25; ++r) {
+            const Vec3 from = anywhere() * 1.5f;
+            const Vec3 direction = glm::normalize(anywhere() - from);
+            const float reach = r % 5 == 0 ? fp::PhysicsWorld::kInfinity : uniform(5, 80);
+            std::map<fp::Collider*, float> expected;
+            for (fp::Collider* c : live) {
+                float d;
+                Vec3 n;
+                if (fp::raycastShape(c->shapeDims(), c->shapePose(), from, direction, std::min(reach, 1e4f), d, n))
+                    expected[c] = d;
+            }
+            std::map<fp::Collider*, float> found;
+            for (const fp::RaycastHit& h : physics().raycastAll(from, direction, reach)) found[h.collider] = h.distance;
+            ASSERT_EQ(found.size(), expected.size()) << "round " << round << ", ray " << r;
+            for (auto [c, d] : expected) {
+                ASSERT_TRUE(found.count(c)) << "round " << round << ", ray " << r << " misses " << c->gameObject().name();
+                EXPECT_NEAR(found[c], d, 1e-3f);
+            }
+            fp::RaycastHit hit;
+            const bool any = physics().raycast(from, direction, reach, hit);
+            ASSERT_EQ(any, !expected.empty()) << "round " << round << ", ray " << r;
+            if (!any) continue;
+            float nearest = INFINITY;
+            for (auto [c, d] : expected) nearest = std::min(nearest, d);
+            EXPECT_NEAR(hit.distance, nearest, 1e-3f);
+            EXPECT_NEAR(expected[hit.collider], nearest, 1e-3f) << hit.collider->gameObject().name();
+        }
+    };
+
+    check(-1);
+    for (int round = 0; round < 40; ++round) {
+        for (int change = 0; change < 20; ++change) {
+            fp::GameObject* o = objects[rng() % objects.size()].get();
+            if (!o) continue;
+            fp::Transform& t = o->transform();
+            switch (rng() % 8) {
+            case 0: t.setPosition(t.position() + Vec3(uniform(-0.1f, 0.1f), 0, uniform(-0.1f, 0.1f))); break;
+            case 1: t.setPosition(anywhere()); break;
+            case 2: t.setEulerAngles({uniform(0, 360), uniform(0, 360), 0}); break;
+            case 3: t.setLocalScale(Vec3(uniform(0.3f, 2))); break;
+            case 4:
+                if (auto* box = o->getComponent<fp::BoxCollider>()) box->setSize({uniform(0.1f, 5), 1, uniform(0.1f, 5)});
+                else if (t.childCount() > 0) t.getChild(0)->setLocalPosition({uniform(-3, 3), 1, 0});
+                break;
+            case 5:
+                if (auto* c = o->getComponent<fp::Collider>()) c->setEnabled(!c->enabled());
+                break;
+            case 6: o->setActive(!o->activeSelf()); break;
+            default: rt.world().destroy(o); make(); break;
+            }
+        }
+        if (round % 3 == 0) step(rt, 5);  // falling bodies move, destroyed objects go
+        check(round);
+    }
 }
 
 // --- sphere overlaps --------------------------------------------------------------------------------------

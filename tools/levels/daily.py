@@ -7,7 +7,8 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from prefabs import FIGURE, held, line, mover, prop, random_building, scene, scenery, scenes_folder, spawner, unit, write  # noqa: E402
+from prefabs import (FIGURE, held, line, mover, prop, random_building, scene, scenery, scenes_folder, sea,  # noqa: E402
+                     spawner, unit, water, write)
 
 
 def squad(n, spread=4.0, template="Soldier"):
@@ -75,7 +76,9 @@ MISSIONS = [
     mission(2, "RIVER MOUTH", "HOLD TO FIRE: THE BANKS FILL UP FAST",
             [unit("ArmedVehicle", [8, 74], fields={"NumberofInjuries": 600}),
              unit("Canoe", [-6, 62], fields={"NumberofInjuries": 240})],
-            [scenery("Rock", [-24, 50], 20), scenery("Rock", [26, 58], -30)], river=True),
+            # The river's last reach runs up between the two spawners' squads from the sea beyond the field.
+            [scenery("Ground", [0, 40]), scenery("Rock", [-24, 50], 20), scenery("Rock", [26, 58], -30),
+             water(-9.5, 4.5, 59.3, 101, name="River", shore=0.8), sea(100)], river=True),
     mission(3, "SUPPLY DEPOT", "THE SCOPED GUN FIRES SLOWER: MAKE EACH BURST COUNT",
             [unit("ArmedVehicle", [-8, 72], fields={"NumberofInjuries": 600})],
             [scenery("Crate", [-16, 30]), scenery("Bunker", [24, 74])]),

@@ -20,7 +20,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from prefabs import (DEFENCE, group, guns, held, line, mover, prop, random_building, random_spawner, runner, scenery,  # noqa: E402
-                     scenes_folder, spawner, unit, unit_group, scene, write)
+                     scenes_folder, sea, water, spawner, unit, unit_group, scene, write)
 
 POST = [0, 8, 0]
 # A soldier that survives the first rifle shot (50 at base upgrades), so that it runs.
@@ -61,7 +61,11 @@ LEVELS = [
      "travels": [[POST, [5, 9, 14], [10, 9, 28]]],
      "scenery": [scenery("Ground", [-26, 50]), scenery("Ground", [28, 60]), scenery("WatchTower", [0, -0.6]),
                  scenery("Rock", [-20, 36], 40), scenery("Rock", [24, 70], -20), random_building([-24, 70], 10),
-                 mover([30, 90])]},
+                 # The river the first canoes sit on, between the near bank's soldiers and the far bank's guns;
+                 # a second arm behind the far bank holds the last canoe. The mast and the second wave's gun stand on
+                 # the bank beyond it, and past that the open water runs out to the haze instead of the ground's edge.
+                 water(-86, 88, 41.3, 59, name="River"), water(-86, 88, 79, 89.5, name="Back Water"), sea(109),
+                 mover([30, 93])]},
 
     # Level 6: soldiers and gangsters, one holding a hostage; then a warship.
     # No assist strike: a blast at the gangster would take the hostage he holds with him.
@@ -78,7 +82,9 @@ LEVELS = [
      + guns(6, [[24, 70]]) + guns(6, [[-24, 110]], wave=2),
      "travels": [[POST, [0, 10, 12], [0, 12, 24]]],
      "scenery": [scenery("Ground", [0, 40]), scenery("WatchTower", [0, -0.6]), scenery("Sandbags", [-14, 30], 8),
-                 scenery("Hut", [-20, 60], 20), scenery("Hut", [20, 56], -25), scenery("Barrel", [16, 34])]},
+                 scenery("Hut", [-20, 60], 20), scenery("Hut", [20, 56], -25), scenery("Barrel", [16, 34]),
+                 # The coast: the second wave's gun on a headland to the left, the warship in the bay.
+                 scenery("Ground", [-40, 130]), sea(106, x0=-14), sea(150, x1=-14)]},
 
     # Level 7: the second chapter's final: two warships with canoes around them.
     # No assist strike: its two missiles would sink the two warships of the quota at once.
@@ -92,7 +98,9 @@ LEVELS = [
                random_spawner("Sea Lane", [-24, 140], fields={"refreshType": 1, "refershNum": 2,
                                                               "firstRefreshTime": 10, "refreshTime": [12, 16]})]
      + guns(7, [[26, 0, 100]], template="Warship"),
-     "scenery": [scenery("WatchTower", [0, -0.6]), scenery("Rock", [-26, 40], 10), scenery("Rock", [28, 48], -30)]},
+     # The post stands on the shore; everything else is afloat, the rocks just off the coast.
+     "scenery": [scenery("Ground", [0, -20]), scenery("WatchTower", [0, -0.6]), scenery("Rock", [-26, 40], 10),
+                 scenery("Rock", [28, 48], -30), sea(31)]},
 
     # Level 8: the sniper rifle: two far soldiers, a hostage beside one.
     {"name": "lv3-1", "level": 8, "nested": True, "limits": (-20, 20, -5, 20),
@@ -149,7 +157,8 @@ LEVELS = [
      "props": [prop("Radar", [16, 66])],
      "travels": [[POST, [0, 10, 10], [0, 12, 20]]],
      "config": {"DefaultNumBullets": 7, "missileFireTime": 1.5},
-     "scenery": [scenery("Ground", [0, 40]), scenery("WatchTower", [0, -0.6]), scenery("Bunker", [-22, 60])]},
+     # The shore the vehicle holds, then the sea the warship comes over.
+     "scenery": [scenery("Ground", [0, 40]), scenery("WatchTower", [0, -0.6]), scenery("Bunker", [-22, 60]), sea(92)]},
 
     # Level 12: a hovering launcher post; aircraft of both layouts crossing the sky on looping courses, so a
     # missed one comes round again.

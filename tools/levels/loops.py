@@ -19,7 +19,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
 from prefabs import (DEFENCE, guns, held, line, loop_scene, mover, prop, random_building, random_spawner, scenery,  # noqa: E402
-                     scenes_folder, spawner, unit, unit_group, write)
+                     scenes_folder, sea, water, spawner, unit, unit_group, write)
 
 POST = [0, 8, 0]
 
@@ -232,7 +232,15 @@ PIECES = {
 }
 # Scenery that moves or varies, by place.
 MORE_SCENERY = {
-    "lv5-1": [mover([-30, 96], 0.4)], "lv5-5": [mover([28, 100], 0.8)], "lv6-3": [mover([-24, 96], 0.6)],
+    # The harbour: the fleet lies in the sea beyond the quay; the gatling's canoe in a slip between the crowds.
+    "lv5-1": [mover([-30, 96], 0.4), scenery("Ground", [0, 100]), sea(104),
+              water(-10, -6, 44.4, 51.6, name="Slip", shore=0.5)],
+    # The river crosses behind the field; a creek runs down from it to the second canoe and a pool holds the
+    # first, clear of every variant's soldiers.
+    "lv5-4": [water(-86, 34, 69, 76.5, name="River"), water(5.6, 8.6, 50.5, 69.5, name="Creek", shore=0.5),
+              water(-10, -6, 44.4, 51.6, name="Pool", shore=0.5)],
+    # The fort's shore, and the sea its harbour's warships put out on.
+    "lv7-2": [scenery("Ground", [0, 50]), sea(104)], "lv5-5": [mover([28, 100], 0.8)], "lv6-3": [mover([-24, 96], 0.6)],
     "lv6-5": [random_building([-28, 96]), random_building([30, 104], -20)],
     "lv7-4": [random_building([-10, 130]), mover([18, 120], 1.2)],
     "lv7-3": [scenery("Crate", [10, 34]), scenery("Crate", [12, 36])],

@@ -316,6 +316,21 @@ def mover(pos, speed=0.5):
                                          {"type": "AnimatorCtr", "fields": {"aniSpeed": speed}}]}]}
 
 
+def water(x0, x1, z0, z1, name="Water", shore=1.0):
+    """Flat water over the ground from x0 to x1 and z0 to z1 (metres), with a sandy rim `shore` wide round it:
+    its surface stands a quarter metre up, where canoes and warships float. Scenery only: nothing to hit, so
+    no shot or unit behaves otherwise. Pieces may overlap: the surfaces are one height and one colour."""
+    w, d = round(x1 - x0, 2), round(z1 - z0, 2)
+    return {"name": name, "position": [round((x0 + x1) / 2, 2), 0, round((z0 + z1) / 2, 2)],
+            "children": [{"template": "Shore", "scale": [round(w + 2 * shore, 2), 1, round(d + 2 * shore, 2)]},
+                         {"template": "Water", "scale": [w, 1, d]}]}
+
+
+def sea(z0, x0=-400, x1=400, name="Sea"):
+    """Open water from z0 out to the haze, across the whole view unless x0/x1 say otherwise."""
+    return water(x0, x1, z0, 420, name=name)
+
+
 def random_building(pos, rot=0):
     """A building whose model BuildingRefresh picks at random among a hut and two blocks."""
     return scenery("RandomBuilding", pos, rot)

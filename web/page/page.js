@@ -31,7 +31,11 @@
 
   const lines = [];
   // frames: [logic ms, draw ms, scene] per frame (?bench); firstFrame: when each scene's first frame was drawn.
-  window.firepost = { lines, ended: null, recorded: null, pauses: [], frames: [], firstFrame: {} };
+  window.firepost = { lines, ended: null, recorded: null, pauses: [], frames: [], firstFrame: {},
+    // What a test reads of the running game (the scene, the targets, the buttons): app/web/page_probe.h.
+    probe: () => (Module._fp_page_probe ? JSON.parse(Module.UTF8ToString(Module._fp_page_probe())) : null),
+    // True when everything the store wrote is in IndexedDB (no save under way, no change since the last).
+    storeSaved: () => !syncing && typeof FS !== "undefined" && look() === savedLook };
   let scene = "", sceneDrawn = true;
   const print = (text) => {
     lines.push(text);
@@ -39,17 +43,45 @@
     if (text.startsWith("scene ")) { scene = text.slice(6); sceneDrawn = false; }
   };
 
-  // The store's folder lives in IndexedDB: read before the game starts, written after every change of state
-  // the game makes durable (pause, end) and every few seconds while it runs.
-  let syncing = false, syncAgain = false;
+  // The store's folder lives in IndexedDB: read before the game starts, and saved after every frame that
+  // changed a file in it (a level's result, a purchase: whatever the game stored), so that a tab closed a moment
+  // later loses nothing the player was shown. Before a save the store folds its log into its file, which keeps
+  // what is written to IndexedDB small. The folder's look (each file's time and size) tells a change, as it
+  // tells IndexedDB's own copy which files to write.
+  const storeDir = "/data";
+  let syncing = false, syncAgain = false, savedLook = null, retryAt = 0, failing = false;
+  const waiting = [];
+  function look() {
+    return FS.readdir(storeDir).filter((n) => n !== "." && n !== "..").map((n) => {
+      const s = FS.stat(storeDir + "/" + n);
+      return n + ":" + s.mtime.getTime() + ":" + s.size;
+    }).join(" ");
+  }
   function save(done) {
+    if (done) waiting.push(done);
     if (syncing) { syncAgain = true; return; }
     syncing = true;
+    if (Module._fp_page_store_sync) Module._fp_page_store_sync();
+    savedLook = look();
     FS.syncfs(false, (error) => {
       syncing = false;
-      if (error) print("firepost: the store could not be saved in the browser (" + error + ")");
-      if (syncAgain) { syncAgain = false; save(done); } else if (done) done();
+      if (error) {
+        // Tried again a little later (not every frame), and said once until a save works again.
+        if (!failing) print("firepost: the store could not be saved in the browser (" + error + "); trying again");
+        failing = true;
+        savedLook = null;
+        retryAt = performance.now() + 3000;
+      } else if (failing) {
+        failing = false;
+        print("firepost: the store is saved in the browser again");
+      }
+      if (syncAgain) { syncAgain = false; save(); return; }
+      for (const d of waiting.splice(0)) d();
     });
+  }
+  function saveIfChanged() {
+    if (syncing || performance.now() < retryAt || look() === savedLook) return;
+    save();
   }
 
   window.Module = {
@@ -75,6 +107,7 @@
     }],
     measuring: params.has("bench"),
     onFrameTime(logicMs, drawMs) {
+      saveIfChanged();
       if (!sceneDrawn) { sceneDrawn = true; window.firepost.firstFrame[scene] = performance.now(); }
       if (this.measuring) window.firepost.frames.push([logicMs, drawMs, scene]);
     },
@@ -85,7 +118,7 @@
     },
     onRuntimeInitialized() {
       document.getElementById("loading").style.display = "none";
-      setInterval(() => save(), 3000);
+      savedLook = look();
     },
     onGameEnded(code) {
       if (params.has("record")) {

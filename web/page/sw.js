@@ -1,7 +1,8 @@
 // Offline play: every file the page loads is kept in a cache. The network answers first, so a new build is
 // picked up at once; without a network the cached copy serves.
 const CACHE = "firepost-v1";
-const FILES = ["./", "index.html", "page.js", "firepost.js", "firepost.wasm", "firepost.data", "manifest.webmanifest", "icon.svg"];
+const FILES = ["./", "index.html", "page.js", "firepost.js", "firepost.wasm", "firepost.data", "manifest.webmanifest", "icon.svg",
+  "icon-192.png", "icon-512.png"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(FILES)).then(() => self.skipWaiting()));

@@ -1,25 +1,14 @@
 // The page in headless Chromium: the same game as the desktop's, a store that survives a reload, no sound.
-import { test, before, after } from "node:test";
+import { test } from "node:test";
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync, existsSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { launch, root, runUntilEnded, serve, whyNot } from "./support.mjs";
+import { probe, root, runUntilEnded, servedPage, whyNot } from "./support.mjs";
 
 const skip = whyNot();
-let server, browser;
-
-before(async () => {
-  if (skip) return;
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) await server.close();
-});
+const env = servedPage(skip);
 
 // The desktop build the page is compared with.
 function nativeGame() {
@@ -40,8 +29,8 @@ test("a recorded level 1 ends in the same state as the desktop's run of it", { s
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }
-  const page = await browser.createBrowserContext().then((c) => c.newPage());
-  const run = await runUntilEnded(page, `${server.url}?seed=1&frames=${frames}&script=tests/level1.txt&fixed-step&state-hash&trace`);
+  const page = await env.browser.createBrowserContext().then((c) => c.newPage());
+  const run = await runUntilEnded(page, `${env.server.url}?seed=1&frames=${frames}&script=tests/level1.txt&fixed-step&state-hash&trace`);
   const hash = (lines) => lines.find((l) => l.startsWith("state-hash"));
   assert.equal(run.code, 0, run.lines.join("\n"));
   assert.ok(run.lines.includes("result win 1"), "the level is won in the page:\n" + run.lines.join("\n"));
@@ -56,10 +45,10 @@ test("a recorded level 1 ends in the same state as the desktop's run of it", { s
 // hair without changing the game; a run that ends in the hall (above) hashes the same.
 test("touches play level 1, and the desktop replays them to the same battle", { skip: skip ?? (nativeGame() ? false : "no desktop build to compare with") }, async () => {
   const frames = 700;
-  const context = await browser.createBrowserContext();
+  const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 450, height: 800, hasTouch: true, isMobile: true });
-  await page.goto(`${server.url}?seed=1&frames=${frames}&fixed-step&record&trace`, { waitUntil: "load" });
+  await page.goto(`${env.server.url}?seed=1&frames=${frames}&fixed-step&record&trace`, { waitUntil: "load" });
   const traced = (line) => page.waitForFunction((l) => window.firepost.lines.includes(l), { timeout: 60000, polling: 50 }, line);
   await traced("scene lv0");
   // Tap to start, then hold the finger and sweep across the field while the gun fires.
@@ -92,10 +81,10 @@ test("touches play level 1, and the desktop replays them to the same battle", { 
 // The picture is the scene, as the window's screenshot test asks of the desktop: sky above, ground below, the
 // HUD's bar at the top, drawn over the whole page at a phone's pixel ratio.
 test("the page shows the scene", { skip: skip ?? false }, async () => {
-  const context = await browser.createBrowserContext();
+  const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
   await page.setViewport({ width: 450, height: 800, deviceScaleFactor: 3 });
-  const run = await runUntilEnded(page, `${server.url}?seed=1&frames=300&fixed-step`);
+  const run = await runUntilEnded(page, `${env.server.url}?seed=1&frames=300&fixed-step`);
   assert.equal(run.code, 0);
   const look = await page.evaluate(() => {
     const gl = document.getElementById("canvas");
@@ -120,13 +109,13 @@ test("the page shows the scene", { skip: skip ?? false }, async () => {
 
 // A browser without Web Audio (or one that refuses it): one message, and the game plays on silent.
 test("the page plays silent where the browser has no sound", { skip: skip ?? false }, async () => {
-  const context = await browser.createBrowserContext();
+  const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
   await page.evaluateOnNewDocument(() => {
     delete window.AudioContext;
     delete window.webkitAudioContext;
   });
-  const run = await runUntilEnded(page, `${server.url}?seed=1&frames=300&fixed-step&trace`);
+  const run = await runUntilEnded(page, `${env.server.url}?seed=1&frames=300&fixed-step&trace`);
   assert.equal(run.code, 0, run.lines.join("\n"));
   assert.equal(run.lines.filter((l) => l.includes("playing without sound")).length, 1, run.lines.join("\n"));
   assert.ok(run.lines.includes("state Playing") || run.lines.includes("scene lv0"), "the game went on");
@@ -134,15 +123,45 @@ test("the page plays silent where the browser has no sound", { skip: skip ?? fal
 });
 
 test("the stored level survives a reload", { skip: skip ?? false }, async () => {
-  const context = await browser.createBrowserContext();
+  const context = await env.browser.createBrowserContext();
   const page = await context.newPage();
   // A new player starts in level 1; one stored at level 3 starts in the hall.
-  let run = await runUntilEnded(page, `${server.url}?frames=5&trace&fixed-step`);
+  let run = await runUntilEnded(page, `${env.server.url}?frames=5&trace&fixed-step`);
   assert.ok(run.lines.includes("scene lv0"), run.lines.join("\n"));
-  run = await runUntilEnded(page, `${server.url}?frames=5&level=3&trace&fixed-step`);
+  run = await runUntilEnded(page, `${env.server.url}?frames=5&level=3&trace&fixed-step`);
   assert.equal(run.code, 0, run.lines.join("\n"));
   await page.reload();
-  run = await runUntilEnded(page, `${server.url}?frames=5&trace&fixed-step`);
+  run = await runUntilEnded(page, `${env.server.url}?frames=5&trace&fixed-step`);
   assert.ok(run.lines.includes("scene Hall"), "after the reload the stored level holds:\n" + run.lines.join("\n"));
+  await context.close();
+});
+
+// What a level pays is in the browser's storage as soon as the result shows: a tab that goes away a moment later
+// (here its page crashes, so no handler of the page runs on the way out) loses neither the level nor the money,
+// and a reload after that keeps them too.
+test("a level's result survives the tab closed right after it, and a reload", { skip: skip ?? false }, async () => {
+  const context = await env.browser.createBrowserContext();
+  const first = await context.newPage();
+  await first.goto(`${env.server.url}?seed=1&fixed-step&trace&script=tests/level1.txt`, { waitUntil: "load" });
+  await first.waitForFunction(() => window.firepost.lines.includes("result win 1") && window.firepost.probe().money > 2000,
+    { timeout: 90000, polling: 50 });
+  const won = await probe(first);
+  assert.equal(won.level, 2, "winning level 1 moves the player on");
+  await first.waitForFunction(() => window.firepost.storeSaved(), { timeout: 2000, polling: 20 })
+    .catch(() => assert.fail("the result was not in the browser's storage within 2 s of showing"));
+  const session = await first.createCDPSession();
+  session.send("Page.crash").catch(() => {});
+  await new Promise((done) => first.once("error", done));
+  const again = await context.newPage();
+  for (const step of ["a new tab", "a reload"]) {
+    if (step === "a reload") await again.reload({ waitUntil: "load" });
+    else await again.goto(`${env.server.url}?fixed-step&trace`, { waitUntil: "load" });
+    // The start-up goes to level 1 for a new player, to the hall for one who has won it.
+    await again.waitForFunction(() => ["scene Hall", "scene lv0"].some((l) => window.firepost.lines.includes(l)),
+      { timeout: 60000, polling: 50 });
+    const seen = await probe(again);
+    assert.deepEqual([seen.scene, seen.level, seen.money], ["Hall", won.level, won.money],
+      `${step} keeps the stored level and money`);
+  }
   await context.close();
 });

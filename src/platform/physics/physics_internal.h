@@ -76,6 +76,10 @@ struct ColliderProxy {
     /// Index among the body's compound children, or -1.
     int childIndex = -1;
     size_t slot = 0;
+    /// Its leaf in the world's query tree (a padded box around `pose` and `dims`), or null.
+    btDbvtNode* queryLeaf = nullptr;
+    /// Centre of the shape's box when the leaf was last placed.
+    Vec3 queryCenter{0, 0, 0};
     bool reportedBadPose = false;
 
     bool inCompound() const { return body && !trigger; }

@@ -1,8 +1,9 @@
 // Exact geometry of the collider shapes (box, sphere, capsule): closest points, ray hits and world bounds.
 //
 // The physics world uses Bullet for contacts and rigid-body motion, but answers ray casts, sphere overlaps and
-// closest-point queries with these closed forms on Bullet's broadphase candidates: exact, cheap, and the same
-// numbers whether a collider stands alone or is part of a rigid body.
+// closest-point queries with these closed forms on the candidates of a box tree (the world's own for rays,
+// Bullet's broadphase for spheres): exact, cheap, and the same numbers whether a collider stands alone or is part
+// of a rigid body.
 #pragma once
 
 #include <cstdint>

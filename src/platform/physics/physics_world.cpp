@@ -134,40 +134,48 @@ bool clipToBox(Vec3 origin, Vec3 dir, Vec3 lo, Vec3 hi, float& maxDistance) {
     return true;
 }
 
-/// Broadphase ray walk with the exact shape test on each candidate.
-struct RayWalk final : btBroadphaseRayCallback {
+/// The exact shape test on each candidate of a ray walk. The closest-hit walk shrinks its limit as it goes; of
+/// hits at the same distance the older collider (smaller id) wins, whatever order the tree gives them in.
+struct RayWalk {
     Vec3 origin{0, 0, 0}, direction{0, 0, 1};
     float maxDistance = 0;
     bool triggers = true;
-    std::vector<RaycastHit>* all = nullptr;
+    std::vector<std::pair<uint32_t, RaycastHit>>* all = nullptr;
     const ColliderProxy* best = nullptr;
     Vec3 bestNormal{0, 0, 0};
-
-    bool process(const btBroadphaseProxy* proxy) override {
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (object->getUserIndex() == detail::kBodyObject) {
-            for (const ColliderProxy* p : static_cast<const BodyProxy*>(object->getUserPointer())->children) test(*p);
-        } else if (object->getUserIndex() == detail::kColliderObject) {
-            test(*static_cast<const ColliderProxy*>(object->getUserPointer()));
-        }
-        return true;
-    }
 
     void test(const ColliderProxy& p) {
         if (p.trigger && !triggers) return;
         float d;
         Vec3 n;
-        // The closest-hit walk shrinks its limit as it goes.
         if (!raycastShape(p.dims, p.pose, origin, direction, maxDistance, d, n)) return;
         if (all) {
-            all->push_back({p.collider, origin + direction * d, n, d});
-        } else {
+            all->push_back({p.id, {p.collider, origin + direction * d, n, d}});
+        } else if (!best || d < maxDistance || p.id < best->id) {
             best = &p;
             maxDistance = d;
             bestNormal = n;
         }
     }
 };
+
+/// Whether the ray enters the box within `limit` (`inverse` holds 1 / direction, 0 for a zero component).
+bool rayEntersBox(const btDbvtVolume& box, Vec3 origin, Vec3 direction, Vec3 inverse, float limit) {
+    float tEnter = 0, tExit = limit;
+    for (int i = 0; i < 3; ++i) {
+        const float lo = box.Mins()[i], hi = box.Maxs()[i];
+        if (direction[i] == 0) {
+            if (origin[i] < lo || origin[i] > hi) return false;
+            continue;
+        }
+        float t1 = (lo - origin[i]) * inverse[i], t2 = (hi - origin[i]) * inverse[i];
+        if (t1 > t2) std::swap(t1, t2);
+        tEnter = std::max(tEnter, t1);
+        tExit = std::min(tExit, t2);
+        if (tEnter > tExit) return false;
+    }
+    return true;
+}
 
 struct SphereWalk final : btBroadphaseAabbCallback {
     Vec3 center{0, 0, 0};
@@ -217,6 +225,16 @@ struct PhysicsWorld::Impl {
     std::vector<Handle> moved, syncing;
     World* sceneWorld = nullptr;  // whose transforms report their changes to us
 
+    // Ray casts walk a tree of their own over the colliders' exact shapes, not Bullet's broadphase: that one is
+    // for pairs and is reshaped a little every step, in an order that follows heap addresses (among a thousand
+    // soldiers it grew 35 deep, and a ray tested some fifty of its nodes where three do). Leaves are padded so
+    // that small moves leave them in place; a leaf that moves out is taken out and put back in where it fits
+    // best, which keeps the tree good. It is rebuilt whole once the leaves new since it last was reach a quarter
+    // of it: a rebuild costs about 0.3 us a leaf, too much to pay for moves.
+    btDbvt queryTree;
+    size_t queryInserts = 0;
+    std::vector<const btDbvtNode*> queryStack;
+
     // Overlapping pairs as of the last step, sorted by key; the rest is scratch kept for its capacity.
     std::vector<TriggerPair> pairs, found;
     std::vector<TriggerEvent> pendingExits, events, enters, stays;
@@ -264,6 +282,7 @@ struct PhysicsWorld::Impl {
         }
         for (ColliderProxy* p : colliders) delete p;
         for (BodyProxy* b : bodies) delete b;
+        queryTree.clear();
     }
 
     static ShapePose bodyPose(const BodyProxy& b) { return {b.position, b.rotation}; }
@@ -331,7 +350,52 @@ struct PhysicsWorld::Impl {
             old = std::move(p.shape);
             p.shape = makeShape(p.dims);
         }
+        placeForQueries(p);
         return old;
+    }
+
+    // --- the query tree ------------------------------------------------------------------------------------
+
+    static constexpr float kQueryPadding = 0.25f;
+    static constexpr float kQueryReach = 4.0f;
+
+    /// Puts `p` into the query tree, or moves its leaf when its shape has left the padded box. A moved leaf is
+    /// padded by as far as it went since it was last placed, so that a collider going to and fro stays in its
+    /// box and one going one way is placed again only every so often; one that jumped further than kQueryReach
+    /// is taken as placed anew.
+    void placeForQueries(ColliderProxy& p) {
+        const Bounds b = shapeBounds(p.dims, p.pose);
+        if (!isFinite(b.center) || !isFinite(b.extents)) return;  // keeps its last box
+        const btDbvtVolume exact = btDbvtVolume::FromCE(toBt(b.center), toBt(b.extents));
+        float padding = kQueryPadding;
+        if (p.queryLeaf) {
+            if (p.queryLeaf->volume.Contain(exact)) return;
+            const Vec3 d = glm::abs(b.center - p.queryCenter);
+            const float moved = std::max({d.x, d.y, d.z});
+            if (moved <= kQueryReach) padding = std::max(padding, moved);
+        }
+        btDbvtVolume padded = btDbvtVolume::FromCE(toBt(b.center), toBt(b.extents + Vec3(padding)));
+        if (p.queryLeaf) {
+            queryTree.update(p.queryLeaf, padded);
+        } else {
+            p.queryLeaf = queryTree.insert(padded, &p);
+            ++queryInserts;
+        }
+        p.queryCenter = b.center;
+    }
+
+    void dropFromQueries(ColliderProxy& p) {
+        if (!p.queryLeaf) return;
+        queryTree.remove(p.queryLeaf);
+        p.queryLeaf = nullptr;
+    }
+
+    /// Rebuilds the tree top-down when many leaves were put in since it was last built.
+    void tidyQueryTree() {
+        if (queryInserts < 16 || queryInserts * 4 < static_cast<size_t>(queryTree.m_leaves)) return;
+        // Groups of up to 16 are paired bottom-up, which costs the cube of their size but fits them better.
+        queryTree.optimizeTopDown(16);
+        queryInserts = 0;
     }
 
     void makeStandalone(ColliderProxy& p) {
@@ -366,7 +430,10 @@ struct PhysicsWorld::Impl {
 
     void updateChildPoses(BodyProxy& b) {
         ShapePose frame = bodyPose(b);
-        for (ColliderProxy* p : b.children) p->pose = detail::compose(frame, p->local);
+        for (ColliderProxy* p : b.children) {
+            p->pose = detail::compose(frame, p->local);
+            placeForQueries(*p);
+        }
     }
 
     /// Rebuilds the body's compound, mass and flags from its component and colliders, and puts it back.
@@ -491,6 +558,7 @@ struct PhysicsWorld::Impl {
             if (nearlySame(local, p.local)) return;
             p.local = local;
             p.pose = detail::compose(bodyPose(b), local);
+            placeForQueries(p);
             b.compound->updateChildTransform(p.childIndex, toBt(p.local), true);
             world.updateSingleAabb(b.body.get());
             return;
@@ -504,6 +572,7 @@ struct PhysicsWorld::Impl {
         p.position = pos;
         p.rotation = rot;
         p.pose = {t.transformPoint(p.collider->center()), rot};
+        placeForQueries(p);
         p.object->setWorldTransform(toBt(p.pose));
         world.updateSingleAabb(p.object.get());
     }
@@ -666,12 +735,25 @@ struct PhysicsWorld::Impl {
         walk.direction = direction;
         walk.maxDistance = maxDistance;
         walk.triggers = triggers == QueryTriggers::UseGlobal ? queriesHitTriggers : triggers == QueryTriggers::Collide;
-        for (int i = 0; i < 3; ++i) {
-            walk.m_rayDirectionInverse[i] = direction[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / direction[i];
-            walk.m_signs[i] = walk.m_rayDirectionInverse[i] < 0;
+        if (!queryTree.m_root) return;
+        tidyQueryTree();
+        Vec3 inverse(0);
+        for (int i = 0; i < 3; ++i)
+            if (direction[i] != 0) inverse[i] = 1 / direction[i];
+        // Nothing in the walk calls out of physics, so the scratch stack is never in use twice.
+        queryStack.assign(1, queryTree.m_root);
+        while (!queryStack.empty()) {
+            const btDbvtNode* node = queryStack.back();
+            queryStack.pop_back();
+            // A closest-hit walk skips boxes it enters beyond the nearest hit so far.
+            if (!rayEntersBox(node->volume, origin, direction, inverse, walk.maxDistance)) continue;
+            if (node->isleaf()) {
+                walk.test(*static_cast<const ColliderProxy*>(node->data));
+                continue;
+            }
+            queryStack.push_back(node->childs[1]);
+            queryStack.push_back(node->childs[0]);
         }
-        walk.m_lambda_max = maxDistance;
-        broadphase.rayTest(toBt(origin), toBt(origin + direction * maxDistance), walk);
     }
 };
 
@@ -720,13 +802,17 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     std::vector<RaycastHit> hits;
     if (m.autoSync) syncTransforms();
     if (!m.prepareRay(origin, direction, maxDistance)) return hits;
+    std::vector<std::pair<uint32_t, RaycastHit>> found;
     RayWalk walk;
-    walk.all = &hits;
+    walk.all = &found;
     m.walkRay(walk, origin, direction, maxDistance, triggers);
-    // Stable: hits at the same distance keep the walk's order, which std::sort leaves to the standard library
-    // (the desktop's and the browser's order such ties differently).
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    // Hits at the same distance come older collider first; stable, so two of one collider keep the walk's order
+    // (std::sort would leave that to the standard library, and the desktop's and the browser's differ).
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.second.distance != b.second.distance ? a.second.distance < b.second.distance : a.first < b.first;
+    });
+    hits.reserve(found.size());
+    for (const auto& f : found) hits.push_back(f.second);
     return hits;
 }
 
@@ -794,6 +880,7 @@ void PhysicsWorld::fixedStep(double fixedDt) {
 size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
 size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
+const btDbvt& PhysicsWorld::queryTree() const { return impl_->queryTree; }
 
 void PhysicsWorld::addCollider(Collider& collider) {
     Impl& m = *impl_;
@@ -825,6 +912,7 @@ void PhysicsWorld::removeCollider(Collider& collider) {
         std::erase(b->colliders, p);
         if (!p->trigger) m.rebuildBody(*b);  // before p's shape goes
     }
+    m.dropFromQueries(*p);
     Impl::eraseSlot(m.colliders, p);
     collider.proxy_ = nullptr;
     delete p;

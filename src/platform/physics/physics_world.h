@@ -15,8 +15,9 @@
 //
 // Only what moved is pushed: the transforms of physics objects report their first change after each push.
 // Queries (ray casts, sphere overlaps) see colliders where their transforms are now, as changes since the last
-// step are pushed first. Rays that start inside a collider do not hit it. Triggers are reported when
-// queriesHitTriggers() says so, unless the call says otherwise.
+// step are pushed first. Rays that start inside a collider do not hit it; of colliders a ray meets at the same
+// distance, the one live longest comes first. Triggers are reported when queriesHitTriggers() says so, unless
+// the call says otherwise.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,7 @@
 #include "platform/core/runtime_system.h"
 
 class btDiscreteDynamicsWorld;
+struct btDbvt;
 
 namespace fp {
 
@@ -104,6 +106,8 @@ public:
     size_t bodyCount() const;
     /// The Bullet world underneath, for benchmarks and diagnostics; game code goes through the calls above.
     btDiscreteDynamicsWorld& bulletWorld();
+    /// The tree ray casts walk (leaves: padded boxes of the live colliders), for benchmarks and diagnostics.
+    const btDbvt& queryTree() const;
 
     // Used by Collider and Rigidbody as they become live or not.
     void addCollider(Collider& collider);

@@ -41,6 +41,10 @@ namespace fp {
 
 namespace {
 
+// Meshes are lit per vertex: their faces are flat or finely divided, so the picture is that of lighting per
+// pixel, and a software renderer shades each pixel for a fraction of the cost. Fog (FOG) follows the distance to
+// the eye per pixel, since the ground is a few large triangles; meshes wholly nearer than the fog do without.
+// Without LIT (unlit meshes, outline hulls) the colour is drawn as it is.
 const char* kMeshVertex = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
@@ -49,44 +53,50 @@ uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
 uniform float uInflate;
-out vec3 vNormal;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uCameraPos;
 out vec4 vColor;
-out float vOwn;
-out vec3 vWorld;
+#ifdef FOG
+out vec3 vEye;
+#endif
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vec3 n = normalize(uNormalMatrix * aNormal);
     world.xyz += n * uInflate;
-    vNormal = n;
-    vColor = aColor;
-    vOwn = aOwn;
-    vWorld = world.xyz;
+    // A part with its own colour keeps it; the rest take the material's.
+    vec3 base = mix(uColor.rgb, aColor.rgb, aOwn);
+    float alpha = uColor.a * mix(1.0, aColor.a, aOwn);
+#ifdef LIT
+    base *= 0.45 + 0.65 * max(dot(n, -uLightDir), 0.0);
+#endif
+#ifdef FOG
+    vEye = world.xyz - uCameraPos;
+#endif
+    vColor = vec4(base, alpha);
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* kMeshFragment = R"(in vec3 vNormal;
-in vec4 vColor;
-in float vOwn;
-in vec3 vWorld;
-uniform vec4 uColor;
-uniform vec3 uLightDir;
-uniform vec3 uCameraPos;
+// uFog: the distance where fog starts and one over the distance over which it thickens to the full haze.
+// uTint (every shader has it): the full-screen flashes drawn later, as colour * w + rgb, on the colour as the
+// framebuffer would have kept it (clamped).
+const char* kMeshFragment = R"(in vec4 vColor;
+#ifdef FOG
+in vec3 vEye;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
-uniform int uUnlit;
+#endif
+uniform vec4 uTint;
 out vec4 fragColor;
 void main() {
-    vec3 base = mix(uColor.rgb, vColor.rgb, vOwn);
-    float alpha = uColor.a * mix(1.0, vColor.a, vOwn);
-    vec3 lit = base;
-    float fog = 0.0;
-    if (uUnlit == 0) {
-        float diffuse = max(dot(normalize(vNormal), -uLightDir), 0.0);
-        lit = base * (0.45 + 0.65 * diffuse);
-        fog = clamp((distance(vWorld, uCameraPos) - uFog.x) / (uFog.y - uFog.x), 0.0, 1.0);
-    }
-    fragColor = vec4(mix(lit, uFogColor, fog), alpha);
+#ifdef FOG
+    float fog = clamp((length(vEye) - uFog.x) * uFog.y, 0.0, 1.0);
+    vec3 c = mix(vColor.rgb, uFogColor, fog);
+#else
+    vec3 c = vColor.rgb;
+#endif
+    fragColor = vec4(clamp(c, 0.0, 1.0) * uTint.w + uTint.rgb, vColor.a);
 }
 )";
 
@@ -106,8 +116,12 @@ void main() {
 const char* kFlatFragment = R"(in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTexture;
+uniform vec4 uTint;
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+    vec4 c = texture(uTexture, vUv) * vColor;
+    fragColor = vec4(clamp(c.rgb, 0.0, 1.0) * uTint.w + uTint.rgb, c.a);
+}
 )";
 
 // Height of marks drawn on the ground (scorch marks): above the ground plane at 0, below anything standing.
@@ -116,8 +130,9 @@ constexpr float kGroundMarkHeight = 0.04f;
 // The flat fragment shader for batches over the white texture (plain rectangles, the sky): no texel fetch.
 const char* kSolidFragment = R"(in vec2 vUv;
 in vec4 vColor;
+uniform vec4 uTint;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() { fragColor = vec4(clamp(vColor.rgb, 0.0, 1.0) * uTint.w + uTint.rgb, vColor.a); }
 )";
 
 const Vec3 kLightDir = glm::normalize(Vec3(0.35f, -0.85f, 0.4f));
@@ -133,10 +148,10 @@ const char* kShaderPrelude = "#version 300 es\nprecision highp float;\nprecision
 const char* kShaderPrelude = "#version 330 core\n";
 #endif
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
+GLuint compile(GLenum kind, const char* source, const char* defines, std::string& error) {
     GLuint s = glCreateShader(kind);
-    const char* parts[] = {kShaderPrelude, source};
-    glShaderSource(s, 2, parts, nullptr);
+    const char* parts[] = {kShaderPrelude, defines, source};
+    glShaderSource(s, 3, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -150,10 +165,10 @@ GLuint compile(GLenum kind, const char* source, std::string& error) {
     return s;
 }
 
-GLuint link(const char* vs, const char* fs, std::string& error) {
-    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+GLuint link(const char* vs, const char* fs, std::string& error, const char* defines = "") {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, defines, error);
     if (!v) return 0;
-    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, defines, error);
     if (!f) {
         glDeleteShader(v);
         return 0;
@@ -199,17 +214,26 @@ struct GpuMesh {
     bool unlit = false;
 };
 
-// Round shapes are tessellated twice: finely for what is large on screen, coarsely for what is small. Most
-// units are a few dozen pixels tall, and software rendering pays for every vertex.
-constexpr int kFineSegments = 16, kCoarseSegments = 6;
+// Round shapes are tessellated three times: finely for what is large on screen, coarsely for what is small, and
+// with four sides for round parts so thin on screen that a square strays from their circle by under half a
+// pixel (a soldier's limbs across the field). Most units are a few dozen pixels tall, and software rendering
+// pays for every triangle.
+constexpr int kFineSegments = 16, kCoarseSegments = 6, kTinySegments = 4;
 // Below this radius on screen (canvas pixels) the coarse shape is drawn.
 constexpr float kCoarseBelowPixels = 48;
+// The square's corners lie on the circle: its sides stray by r (1 - cos 45 deg), half a pixel at this radius
+// (framebuffer pixels).
+constexpr float kTinyBelowPixels = 0.5f / (1 - 0.70710678f);
 
 struct MeshLods {
-    GpuMesh fine, coarse;
+    GpuMesh fine, coarse, tiny;
+    // The largest radius of its round parts about their axes (0 for boxes alone).
+    float roundRadius = 0;
     // The middle of its bounds, and half their diagonal: a sphere around all of it.
     Vec3 centre{0, 0, 0};
     float radius = 0;
+    // Some part has a colour of its own that is see-through: the mesh is drawn with the blended ones.
+    bool translucentParts = false;
 };
 
 // The six planes of the camera's view volume (inside where dot(n, p) + d >= 0), from its view-projection.
@@ -232,8 +256,69 @@ struct Frustum {
     }
 };
 
+// What the full-screen flashes drawn over a part of the frame do to it (colour * keep + add). Each part is drawn
+// with it applied to its own colours, which is the same picture as blending the flashes over the screen, for
+// nothing per pixel instead of a pass over all of them.
+struct Tint {
+    Vec3 add{0, 0, 0};
+    float keep = 1;
+
+    /// A plain colour blended over everything.
+    static Tint of(Color c) {
+        float a = std::clamp(c.a, 0.0f, 1.0f);
+        return Tint{Vec3(c.r, c.g, c.b) * a, 1 - a};
+    }
+    /// This tint, then `over` on top of it.
+    Tint then(const Tint& over) const { return Tint{add * over.keep + over.add, keep * over.keep}; }
+    /// For what adds its colour to the one below: the flashes dim what it adds, and add nothing of their own.
+    Tint additive() const { return Tint{Vec3(0, 0, 0), keep}; }
+    /// What white becomes: the brightest colour under the flashes.
+    Tint brightest() const { return Tint{Vec3(keep) + add, 0}; }
+    bool isNone() const { return keep == 1 && add == Vec3(0, 0, 0); }
+    void set(GLint location) const { glUniform4f(location, add.x, add.y, add.z, keep); }
+};
+
+// A mesh shader and where its uniforms are (-1 for those it does without).
+struct MeshProgram {
+    GLuint id = 0;
+    GLint uModel = -1, uNormalMatrix = -1, uViewProj = -1, uInflate = -1, uColor = -1, uLightDir = -1, uCameraPos = -1,
+          uFogColor = -1, uFog = -1, uTint = -1;
+
+    bool create(const char* defines, std::string& error) {
+        id = link(kMeshVertex, kMeshFragment, error, defines);
+        if (!id) return false;
+        uModel = glGetUniformLocation(id, "uModel");
+        uNormalMatrix = glGetUniformLocation(id, "uNormalMatrix");
+        uViewProj = glGetUniformLocation(id, "uViewProj");
+        uInflate = glGetUniformLocation(id, "uInflate");
+        uColor = glGetUniformLocation(id, "uColor");
+        uLightDir = glGetUniformLocation(id, "uLightDir");
+        uCameraPos = glGetUniformLocation(id, "uCameraPos");
+        uFogColor = glGetUniformLocation(id, "uFogColor");
+        uFog = glGetUniformLocation(id, "uFog");
+        uTint = glGetUniformLocation(id, "uTint");
+        return true;
+    }
+    /// What stays the same for a frame's meshes.
+    void setView(const Mat4& viewProj, Vec3 cameraPos, const Tint& tint) const {
+        glUseProgram(id);
+        tint.set(uTint);
+        glUniformMatrix4fv(uViewProj, 1, GL_FALSE, &viewProj[0][0]);
+        glUniform3f(uLightDir, kLightDir.x, kLightDir.y, kLightDir.z);
+        glUniform3f(uCameraPos, cameraPos.x, cameraPos.y, cameraPos.z);
+        glUniform3f(uFogColor, kFogColor.x, kFogColor.y, kFogColor.z);
+        glUniform2f(uFog, kFogStart, 1 / (kFogEnd - kFogStart));
+    }
+};
+
+// Colours at least this opaque are drawn without blending.
+constexpr float kOpaqueAlpha = 0.99f;
+
 struct MeshItem {
     const GpuMesh* mesh;
+    bool translucent = false;
+    // Some of it may lie in the fog.
+    bool fogged = true;
     Mat4 model;
     Color color;
     Color outline{0, 0, 0, 0};
@@ -262,9 +347,11 @@ UiRect OverlayLayout::closeButton() { return UiRect{Vec2(750 - 130, 1334 - 150),
 UiRect OverlayLayout::bannerArea() { return UiRect{Vec2(0, 0), Vec2(750, 110)}; }
 
 struct Renderer::Impl {
-    GLuint meshProgram = 0, flatProgram = 0, solidProgram = 0;
-    GLint uModel = -1, uNormalMatrix = -1, uViewProj = -1, uInflate = -1, uColor = -1, uLightDir = -1, uCameraPos = -1, uFogColor = -1,
-          uFog = -1, uUnlit = -1, uTransform = -1, uTexture = -1, uSolidTransform = -1;
+    // Lit meshes in and out of reach of the fog; unlit meshes and outline hulls.
+    MeshProgram foggedProgram, litProgram, plainProgram;
+    const MeshProgram* meshProgram = nullptr;
+    GLuint flatProgram = 0, solidProgram = 0;
+    GLint uTransform = -1, uTexture = -1, uFlatTint = -1, uSolidTransform = -1, uSolidTint = -1;
     GLuint flatVao = 0, flatVbo = 0;
     GLuint white = 0, dot = 0;
     std::unordered_map<std::string, MeshLods> meshes;
@@ -281,6 +368,24 @@ struct Renderer::Impl {
     // One pass of flat quads (UI, sky, particles), drawn batch by batch as the texture changes.
     std::vector<FlatVertex> flat;
     GLuint flatTexture = 0;
+    // The tint of what is drawn now.
+    Tint tint;
+
+    // The canvases and overlays are gathered before the scene is drawn, so that the full-screen flashes among
+    // them are known and folded into what lies under them (see Tint); then drawn from one buffer.
+    struct FlatBatch {
+        GLuint texture;
+        GLint first;
+        GLsizei count;
+        // How many flashes came before it: the later ones tint it.
+        size_t flashesBefore;
+    };
+    bool gathering = false;
+    std::vector<FlatBatch> batches;
+    std::vector<FlatVertex> gathered;
+    std::vector<Tint> flashes;
+    // The canvas's size in pixels, and pixels per canvas unit on each axis.
+    Vec2 canvasPixels{0, 0}, pixelsPerUnit{1, 1};
 
     ~Impl() {
         for (auto& [name, m] : meshes) release(m);
@@ -292,7 +397,9 @@ struct Renderer::Impl {
         glDeleteTextures(2, textures);
         glDeleteBuffers(1, &flatVbo);
         glDeleteVertexArrays(1, &flatVao);
-        glDeleteProgram(meshProgram);
+        glDeleteProgram(foggedProgram.id);
+        glDeleteProgram(litProgram.id);
+        glDeleteProgram(plainProgram.id);
         glDeleteProgram(flatProgram);
         glDeleteProgram(solidProgram);
     }
@@ -307,6 +414,7 @@ struct Renderer::Impl {
     static void release(MeshLods& m) {
         release(m.fine);
         release(m.coarse);
+        release(m.tiny);
     }
 
     void warnOnce(const std::string& key, const std::string& message) {
@@ -337,12 +445,15 @@ struct Renderer::Impl {
         return m;
     }
 
-    MeshLods uploadLods(const MeshData& fine, const MeshData& coarse, bool unlit) {
+    MeshLods uploadLods(const MeshData& fine, const MeshData& coarse, const MeshData& tiny, bool unlit) {
         MeshLods m;
         m.fine = upload(fine, unlit);
         m.coarse = upload(coarse, unlit);
+        m.tiny = upload(tiny, unlit);
         m.centre = 0.5f * (fine.boundsMin + fine.boundsMax);
         m.radius = 0.5f * glm::length(fine.boundsMax - fine.boundsMin);
+        for (size_t i = 0; i + MeshData::kFloatsPerVertex <= fine.vertices.size(); i += MeshData::kFloatsPerVertex)
+            if (fine.vertices[i + 10] > 0 && fine.vertices[i + 9] < kOpaqueAlpha) m.translucentParts = true;
         return m;
     }
 
@@ -355,7 +466,14 @@ struct Renderer::Impl {
             meshes[name] = MeshLods{};
             return &placeholder;
         }
-        return &(meshes[name] = uploadLods(buildMeshData(*model, kFineSegments), buildMeshData(*model, kCoarseSegments), model->unlit));
+        MeshLods& lods = meshes[name] = uploadLods(buildMeshData(*model, kFineSegments), buildMeshData(*model, kCoarseSegments),
+                                                   buildMeshData(*model, kTinySegments), model->unlit);
+        for (const MeshPart& part : model->parts) {
+            const Vec3 half = part.size * 0.5f;
+            if (part.shape == "sphere") lods.roundRadius = std::max({lods.roundRadius, half.x, half.y, half.z});
+            else if (part.shape != "box") lods.roundRadius = std::max({lods.roundRadius, half.x, half.z});
+        }
+        return &lods;
     }
 
     GLuint picture(const Sprite* sprite) {
@@ -387,21 +505,61 @@ struct Renderer::Impl {
 
     void flushFlat(const Mat4& transform) {
         if (flat.empty()) return;
-        if (flatTexture == white) {
-            glUseProgram(solidProgram);
-            glUniformMatrix4fv(uSolidTransform, 1, GL_FALSE, &transform[0][0]);
-        } else {
-            glUseProgram(flatProgram);
-            glUniformMatrix4fv(uTransform, 1, GL_FALSE, &transform[0][0]);
-            glUniform1i(uTexture, 0);
+        if (gathering) {
+            batches.push_back(FlatBatch{flatTexture, static_cast<GLint>(gathered.size()), static_cast<GLsizei>(flat.size()), flashes.size()});
+            gathered.insert(gathered.end(), flat.begin(), flat.end());
+            flat.clear();
+            return;
         }
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, flatTexture);
+        useFlatProgram(flatTexture, transform, tint);
         glBindVertexArray(flatVao);
         glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(flat.size() * sizeof(FlatVertex)), flat.data(), GL_STREAM_DRAW);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(flat.size()));
         flat.clear();
+    }
+
+    void useFlatProgram(GLuint texture, const Mat4& transform, const Tint& t) {
+        if (texture == white) {
+            glUseProgram(solidProgram);
+            glUniformMatrix4fv(uSolidTransform, 1, GL_FALSE, &transform[0][0]);
+            t.set(uSolidTint);
+        } else {
+            glUseProgram(flatProgram);
+            glUniformMatrix4fv(uTransform, 1, GL_FALSE, &transform[0][0]);
+            glUniform1i(uTexture, 0);
+            t.set(uFlatTint);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+
+    /// The tint of everything drawn before the gathered widgets: all the flashes.
+    Tint finishGathering(const Mat4& transform) {
+        flushFlat(transform);
+        gathering = false;
+        flatTexture = 0;
+        Tint all;
+        for (auto it = flashes.rbegin(); it != flashes.rend(); ++it) all = it->then(all);
+        return all;
+    }
+
+    void drawGathered(const Mat4& transform) {
+        if (!batches.empty()) {
+            // Each batch is tinted by the flashes after it: the suffixes of the list, composed from its end.
+            std::vector<Tint> after(flashes.size() + 1);
+            for (size_t i = flashes.size(); i-- > 0;) after[i] = flashes[i].then(after[i + 1]);
+            glBindVertexArray(flatVao);
+            glBindBuffer(GL_ARRAY_BUFFER, flatVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gathered.size() * sizeof(FlatVertex)), gathered.data(), GL_STREAM_DRAW);
+            for (const FlatBatch& b : batches) {
+                useFlatProgram(b.texture, transform, after[b.flashesBefore]);
+                glDrawArrays(GL_TRIANGLES, b.first, b.count);
+            }
+        }
+        batches.clear();
+        gathered.clear();
+        flashes.clear();
     }
 
     void useTexture(GLuint texture, const Mat4& transform) {
@@ -420,8 +578,20 @@ struct Renderer::Impl {
 
     void rect(UiRect r, Color c, Vec4 uv = Vec4(0, 0, 1, 1)) {
         Vec2 lo = r.min, hi = r.max();
+        if (gathering && flatTexture == white && coversCanvas(lo, hi)) {
+            // What is gathered so far lies under the flash; what comes after lies over it.
+            flushFlat(Mat4(1));
+            flashes.push_back(Tint::of(c));
+            return;
+        }
         if (foldIntoLastRect(lo, hi, c)) return;
         quad(Vec3(lo, 0), Vec3(hi.x, lo.y, 0), Vec3(hi, 0), Vec3(lo.x, hi.y, 0), uv, c, c, c, c);
+    }
+
+    /// Whether a rectangle (canvas units) covers every pixel of the canvas.
+    bool coversCanvas(Vec2 lo, Vec2 hi) const {
+        Vec2 a = lo * pixelsPerUnit, b = hi * pixelsPerUnit;
+        return a.x < 0.5f && a.y < 0.5f && b.x > canvasPixels.x - 0.5f && b.y > canvasPixels.y - 0.5f;
     }
 
     /// A plain rectangle over the same area as the plain one just before it (full-screen flashes and shades
@@ -449,7 +619,8 @@ struct Renderer::Impl {
 
     // Meshes wholly outside the view are left out: software rendering would still transform every vertex.
     // An outline covers its object's meshes and those of its children (a figure's limbs hang from its body).
-    void collect(GameObject& object, Vec3 cameraPos, float pixelWorld, const Frustum& view, std::vector<MeshItem>& items,
+    // `pixelWorld`: the world size of a canvas pixel at distance 1; `pxPerScreen`: framebuffer pixels per canvas pixel.
+    void collect(GameObject& object, Vec3 cameraPos, float pixelWorld, float pxPerScreen, const Frustum& view, std::vector<MeshItem>& items,
                  std::vector<const ParticleEffect*>& effects, const Outline* inherited = nullptr) {
         if (!object.activeInHierarchy()) return;
         const Outline* outline = inherited;
@@ -463,13 +634,17 @@ struct Renderer::Impl {
                 item.model = object.transform().localToWorldMatrix();
                 const Material* m = r->material.get();
                 item.color = m ? m->color : Color{0.7f, 0.7f, 0.7f, 1};
+                item.translucent = item.color.a < kOpaqueAlpha || lods->translucentParts;
                 item.distance = glm::length(object.transform().position() - cameraPos);
                 float scale = std::max({glm::length(Vec3(item.model[0])), glm::length(Vec3(item.model[1])), glm::length(Vec3(item.model[2]))});
                 float reach = lods->radius * scale;
                 // Outlines swell a hull by a few pixels; a margin keeps them from popping at the edges.
-                if (view.outside(Vec3(item.model * Vec4(lods->centre, 1)), reach * 1.1f + 0.5f)) continue;
+                const Vec3 centre(item.model * Vec4(lods->centre, 1));
+                if (view.outside(centre, reach * 1.1f + 0.5f)) continue;
+                item.fogged = glm::length(centre - cameraPos) + reach * 1.1f > kFogStart;
                 float pixels = reach / (std::max(item.distance, 1e-3f) * pixelWorld);
-                item.mesh = pixels < kCoarseBelowPixels ? &lods->coarse : &lods->fine;
+                const float roundPixels = lods->roundRadius * scale / (std::max(item.distance, 1e-3f) * pixelWorld) * pxPerScreen;
+                item.mesh = roundPixels < kTinyBelowPixels ? &lods->tiny : pixels < kCoarseBelowPixels ? &lods->coarse : &lods->fine;
                 if (outline && outline->color.a > 0.01f && outline->width > 0) {
                     item.outline = outline->color;
                     item.outlineWidth = outline->width * pixelWorld * std::max(item.distance, 1.0f);
@@ -480,26 +655,32 @@ struct Renderer::Impl {
             }
         }
         for (Transform* child : object.transform().children())
-            collect(child->gameObject(), cameraPos, pixelWorld, view, items, effects, outline);
+            collect(child->gameObject(), cameraPos, pixelWorld, pxPerScreen, view, items, effects, outline);
     }
 
     void drawMesh(const MeshItem& item, Color color, float inflate) {
-        glUniformMatrix4fv(uModel, 1, GL_FALSE, &item.model[0][0]);
+        const MeshProgram& p = item.mesh->unlit || inflate > 0 ? plainProgram : item.fogged ? foggedProgram : litProgram;
+        if (meshProgram != &p) {
+            glUseProgram(p.id);
+            meshProgram = &p;
+        }
+        glUniformMatrix4fv(p.uModel, 1, GL_FALSE, &item.model[0][0]);
         // Normals follow the inverse transpose (scaled objects keep their shading); once per draw, not per vertex.
         glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
-        glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, &normal[0][0]);
-        glUniform4f(uColor, color.r, color.g, color.b, color.a);
-        glUniform1f(uInflate, inflate);
-        glUniform1i(uUnlit, item.mesh->unlit || inflate > 0 ? 1 : 0);
+        glUniformMatrix3fv(p.uNormalMatrix, 1, GL_FALSE, &normal[0][0]);
+        glUniform4f(p.uColor, color.r, color.g, color.b, color.a);
+        glUniform1f(p.uInflate, inflate);
         glBindVertexArray(item.mesh->vao);
         glDrawElements(GL_TRIANGLES, item.mesh->count, GL_UNSIGNED_INT, nullptr);
     }
 
     void particles(const std::vector<const ParticleEffect*>& effects, const Mat4& viewProj, Vec3 right, Vec3 up,
                    double worldTime, RenderStats& stats) {
+        const Tint kept = tint;
         for (int pass = 0; pass < 2; ++pass) {
             bool additive = pass == 1;
             glBlendFunc(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
+            tint = additive ? kept.additive() : kept;
             useTexture(dot, viewProj);
             for (const ParticleEffect* e : effects) {
                 std::string why;
@@ -547,8 +728,20 @@ struct Renderer::Impl {
                     ++stats.particles;
                 }
             }
+            if (additive && !kept.isNone() && !flat.empty()) {
+                // Added colour saturates at white, and the flashes would have dimmed that white: so what the
+                // sparks cover is held to the tinted white.
+                std::vector<FlatVertex> sparks = flat;
+                flushFlat(viewProj);
+                flat = std::move(sparks);
+                tint = kept.brightest();
+                glBlendEquation(GL_MIN);
+                flushFlat(viewProj);
+                glBlendEquation(GL_FUNC_ADD);
+            }
             flushFlat(viewProj);
         }
+        tint = kept;
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
 
@@ -740,23 +933,16 @@ Renderer::~Renderer() = default;
 std::unique_ptr<Renderer> Renderer::create(std::string& error) {
     std::unique_ptr<Renderer> r(new Renderer());
     Impl& m = *r->impl_;
-    m.meshProgram = link(kMeshVertex, kMeshFragment, error);
-    m.flatProgram = m.meshProgram ? link(kFlatVertex, kFlatFragment, error) : 0;
+    bool meshes = m.foggedProgram.create("#define LIT\n#define FOG\n", error) && m.litProgram.create("#define LIT\n", error) &&
+                  m.plainProgram.create("", error);
+    m.flatProgram = meshes ? link(kFlatVertex, kFlatFragment, error) : 0;
     m.solidProgram = m.flatProgram ? link(kFlatVertex, kSolidFragment, error) : 0;
-    if (!m.meshProgram || !m.flatProgram || !m.solidProgram) return nullptr;
+    if (!m.flatProgram || !m.solidProgram) return nullptr;
     m.uSolidTransform = glGetUniformLocation(m.solidProgram, "uTransform");
-    m.uModel = glGetUniformLocation(m.meshProgram, "uModel");
-    m.uNormalMatrix = glGetUniformLocation(m.meshProgram, "uNormalMatrix");
-    m.uViewProj = glGetUniformLocation(m.meshProgram, "uViewProj");
-    m.uInflate = glGetUniformLocation(m.meshProgram, "uInflate");
-    m.uColor = glGetUniformLocation(m.meshProgram, "uColor");
-    m.uLightDir = glGetUniformLocation(m.meshProgram, "uLightDir");
-    m.uCameraPos = glGetUniformLocation(m.meshProgram, "uCameraPos");
-    m.uFogColor = glGetUniformLocation(m.meshProgram, "uFogColor");
-    m.uFog = glGetUniformLocation(m.meshProgram, "uFog");
-    m.uUnlit = glGetUniformLocation(m.meshProgram, "uUnlit");
     m.uTransform = glGetUniformLocation(m.flatProgram, "uTransform");
     m.uTexture = glGetUniformLocation(m.flatProgram, "uTexture");
+    m.uFlatTint = glGetUniformLocation(m.flatProgram, "uTint");
+    m.uSolidTint = glGetUniformLocation(m.solidProgram, "uTint");
     glGenVertexArrays(1, &m.flatVao);
     glBindVertexArray(m.flatVao);
     glGenBuffers(1, &m.flatVbo);
@@ -779,7 +965,7 @@ std::unique_ptr<Renderer> Renderer::create(std::string& error) {
         }
     m.dot = uploadTexture(32, 32, dot.data());
     MeshData box = placeholderMeshData();
-    m.placeholder = m.uploadLods(box, box, false);
+    m.placeholder = m.uploadLods(box, box, box, false);
     if (glGetError() != GL_NO_ERROR) {
         error = "Render: the OpenGL context refused the renderer's set-up";
         return nullptr;
@@ -809,6 +995,25 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
     float screenW = static_cast<float>(Screen::current().width()), screenH = static_cast<float>(Screen::current().height());
     Mat4 ortho = glm::ortho(0.0f, screenW, 0.0f, screenH, -1.0f, 1.0f);
     float pxPerScreen = vp.z / screenW;
+
+    // The canvases in their order, then the front end's overlays: gathered first, drawn over the scene last.
+    m.canvasPixels = Vec2(static_cast<float>(vw), static_cast<float>(vh));
+    m.pixelsPerUnit = Vec2(static_cast<float>(vw) / screenW, static_cast<float>(vh) / screenH);
+    m.gathering = true;
+    std::vector<Canvas*> canvases = Canvas::rootCanvases();
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    for (Canvas* canvas : canvases) {
+        if (!canvas->isActiveAndEnabled()) continue;
+        Vec2 ref = canvas->referenceResolution();
+        float match = canvas->matchWidthOrHeight();
+        float canvasScale = std::exp2((1 - match) * std::log2(screenW / ref.x) + match * std::log2(screenH / ref.y));
+        GroupState above = groupStateOf(canvas->gameObject());
+        m.widgets(canvas->gameObject(), ui_layout::canvasFrame(*canvas), above, canvasScale, pxPerScreen, ortho, stats_);
+        m.flushFlat(ortho);
+    }
+    m.overlays(overlay, pxPerScreen, ortho, stats_);
+    m.tint = m.finishGathering(ortho);
+    stats_.flashes = static_cast<int>(m.flashes.size());
 
     // Sky: a gradient from the haze at the horizon to blue overhead (opaque: no blending). With a camera it is
     // drawn after the opaque meshes at the far plane, so only the pixels they leave open are shaded.
@@ -840,7 +1045,7 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         std::vector<MeshItem> items;
         std::vector<const ParticleEffect*> effects;
         const Frustum frustum(viewProj);
-        for (GameObject* root : rt.world().roots()) m.collect(*root, camPos, pixelWorld, frustum, items, effects);
+        for (GameObject* root : rt.world().roots()) m.collect(*root, camPos, pixelWorld, pxPerScreen, frustum, items, effects);
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
@@ -848,21 +1053,22 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         // The view mirrors z to go from the world's left-handed axes to GL's, which turns windings around.
         glFrontFace(GL_CW);
         glCullFace(GL_BACK);
-        glUseProgram(m.meshProgram);
-        glUniformMatrix4fv(m.uViewProj, 1, GL_FALSE, &viewProj[0][0]);
-        glUniform3f(m.uLightDir, kLightDir.x, kLightDir.y, kLightDir.z);
-        glUniform3f(m.uCameraPos, camPos.x, camPos.y, camPos.z);
-        glUniform3f(m.uFogColor, kFogColor.x, kFogColor.y, kFogColor.z);
-        glUniform2f(m.uFog, kFogStart, kFogEnd);
+        m.plainProgram.setView(viewProj, camPos, m.tint);
+        m.litProgram.setView(viewProj, camPos, m.tint);
+        m.foggedProgram.setView(viewProj, camPos, m.tint);
+        m.meshProgram = &m.litProgram;
+        // Opaque meshes need no blending: a software renderer then writes each pixel without reading it.
         std::vector<const MeshItem*> transparent;
+        glDisable(GL_BLEND);
         for (const MeshItem& item : items) {
-            if (item.color.a < 0.99f) {
+            if (item.translucent) {
                 transparent.push_back(&item);
                 continue;
             }
             m.drawMesh(item, item.color, 0);
             ++stats_.meshDraws;
         }
+        glEnable(GL_BLEND);
         glCullFace(GL_FRONT);
         for (const MeshItem& item : items) {
             if (item.outlineWidth <= 0) continue;
@@ -876,7 +1082,7 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         sky(true);
         glDepthFunc(GL_LESS);
         glEnable(GL_CULL_FACE);
-        glUseProgram(m.meshProgram);
+        m.meshProgram = nullptr;
         std::sort(transparent.begin(), transparent.end(), [](auto* a, auto* b) { return a->distance > b->distance; });
         for (const MeshItem* item : transparent) {
             m.drawMesh(*item, item->color, 0);
@@ -890,19 +1096,7 @@ void Renderer::draw(Runtime& rt, const Letterbox& box, const OverlayView& overla
         glBindVertexArray(0);
     }
 
-    std::vector<Canvas*> canvases = Canvas::rootCanvases();
-    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
-    for (Canvas* canvas : canvases) {
-        if (!canvas->isActiveAndEnabled()) continue;
-        Vec2 ref = canvas->referenceResolution();
-        float match = canvas->matchWidthOrHeight();
-        float canvasScale = std::exp2((1 - match) * std::log2(screenW / ref.x) + match * std::log2(screenH / ref.y));
-        GroupState above = groupStateOf(canvas->gameObject());
-        m.widgets(canvas->gameObject(), ui_layout::canvasFrame(*canvas), above, canvasScale, pxPerScreen, ortho, stats_);
-        m.flushFlat(ortho);
-    }
-    m.overlays(overlay, pxPerScreen, ortho, stats_);
-    m.flushFlat(ortho);
+    m.drawGathered(ortho);
     m.evictTexts();
     glDisable(GL_SCISSOR_TEST);
 }

@@ -38,6 +38,8 @@ struct OverlayLayout {
 
 struct RenderStats {
     int meshDraws = 0, outlineDraws = 0, particles = 0, widgets = 0, texts = 0;
+    /// Plain rectangles over the whole canvas, folded into the colours of what lies under them.
+    int flashes = 0;
 };
 
 class Renderer {

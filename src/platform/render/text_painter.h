@@ -1,5 +1,6 @@
-// Text set with SDL_ttf in the DejaVu fonts: runs of rich text wrapped inside a box and aligned, drawn into
-// an RGBA picture once per change of the text (the renderer keeps the pictures).
+// Text in the DejaVu fonts: runs of rich text wrapped inside a box and aligned (text_layout.h), drawn into an
+// RGBA picture once per change of the text (the renderer keeps the pictures). The desktop sets the glyphs with
+// SDL_ttf (text_painter.cpp), the browser with stb_truetype (web/text_painter_stb.cpp).
 #pragma once
 
 #include <cmath>
@@ -7,13 +8,14 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "platform/render/rich_text.h"
+#include "platform/render/text_layout.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/ui/ui_text.h"
-
-typedef struct _TTF_Font TTF_Font;
 
 namespace fp {
 
@@ -36,12 +38,12 @@ inline UiRect placeTextPicture(const TextPicture& picture, UiRect box, float pix
     return UiRect{Vec2(left, top - size.y) / pixelsPerUnit, size / pixelsPerUnit};
 }
 
-class TextPainter {
+class TextPainter final : private FontMetrics {
 public:
     /// Opens the regular and bold fonts (the DejaVu fonts; FIREPOST_FONT_DIR may name their folder). Null with
     /// `error` set when a font cannot be opened.
     static std::unique_ptr<TextPainter> create(std::string& error);
-    ~TextPainter();
+    ~TextPainter() override = default;
     TextPainter(const TextPainter&) = delete;
     TextPainter& operator=(const TextPainter&) = delete;
 
@@ -52,9 +54,19 @@ public:
 
 private:
     TextPainter() = default;
-    TTF_Font* font(int pixelSize, bool bold);
+    // The fonts as the layout sees them: one face per pixel size (clamped to 4..400) and style, opened on first
+    // use by the painter's font library (null when it cannot).
+    const TextFace* face(int pixelSize, bool bold, bool italic) override {
+        pixelSize = pixelSize < 4 ? 4 : pixelSize > 400 ? 400 : pixelSize;
+        auto [slot, added] = faces_.try_emplace({pixelSize, bold, italic});
+        if (added) slot->second = open(pixelSize, bold, italic);
+        return slot->second.get();
+    }
+    int width(const TextFace& face, std::string_view text) override;
+    std::unique_ptr<TextFace> open(int pixelSize, bool bold, bool italic);
+
     std::string regular_, bold_;
-    std::map<std::pair<int, bool>, TTF_Font*> fonts_;
+    std::map<std::tuple<int, bool, bool>, std::unique_ptr<TextFace>> faces_;
 };
 
 }  // namespace fp

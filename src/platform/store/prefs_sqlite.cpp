@@ -327,14 +327,14 @@ struct SqlitePrefStore::Statements {
 };
 
 #if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-// The browser build has no threads: sync() alone makes the log durable and folds it in (the page calls it when
-// it is hidden or closed, and saves the browser's file system after it).
+// The browser build has no threads: sync() alone makes the log durable and folds it in (the page calls it before
+// it saves the browser's file system, which writes whole files: an emptied log keeps that small).
 class SqlitePrefStore::Syncer {
 public:
     Syncer(const std::filesystem::path&, sqlite3* db) : db_(db) {}
     ~Syncer() { sqlite3_close_v2(db_); }
     void written() {}
-    void synced() {}
+    void synced() { sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr); }
 
 private:
     sqlite3* db_;

@@ -1,6 +1,5 @@
-// The browser build's text painter: the same layout as the desktop's (words placed greedily on lines, runs of
-// different sizes sharing a line's baseline, the same alignment), with glyphs rasterised by stb_truetype from
-// the DejaVu fonts packed beside the content (no SDL_ttf in the page).
+// The browser build's text painter: the desktop's layout (text_layout.h) with glyphs rasterised by stb_truetype
+// from the DejaVu fonts packed beside the content (no SDL_ttf in the page).
 #include "platform/render/text_painter.h"
 
 #include <stb_truetype.h>
@@ -13,13 +12,6 @@
 #include <iterator>
 
 #include "platform/base/log.h"
-
-// The header names its font type after SDL_ttf's; here it is one face at one pixel size.
-struct _TTF_Font {
-    const stbtt_fontinfo* face;
-    float scale;
-    int ascent, lineSkip;
-};
 
 namespace fp {
 
@@ -53,26 +45,20 @@ uint32_t nextCodePoint(const std::string& s, size_t& i) {
     return c;
 }
 
-int widthOf(TTF_Font* f, const std::string& text) {
-    float x = 0;
-    int prev = 0;
-    for (size_t i = 0; i < text.size();) {
-        int glyph = stbtt_FindGlyphIndex(f->face, static_cast<int>(nextCodePoint(text, i)));
-        int advance = 0, bearing = 0;
-        stbtt_GetGlyphHMetrics(f->face, glyph, &advance, &bearing);
-        if (prev) x += static_cast<float>(stbtt_GetGlyphKernAdvance(f->face, prev, glyph)) * f->scale;
-        x += static_cast<float>(advance) * f->scale;
-        prev = glyph;
+// One face of a font file at one pixel size (stb_truetype has no styles: italic is set upright).
+struct StbFace final : TextFace {
+    StbFace(const stbtt_fontinfo* info, int pixelSize)
+        : face(info), scale(stbtt_ScaleForPixelHeight(info, static_cast<float>(pixelSize))) {
+        int a = 0, descent = 0, gap = 0;
+        stbtt_GetFontVMetrics(info, &a, &descent, &gap);
+        ascent = static_cast<int>(std::lround(static_cast<float>(a) * scale));
+        lineSkip = static_cast<int>(std::lround(static_cast<float>(a - descent + gap) * scale));
     }
-    return static_cast<int>(std::ceil(x));
-}
-
-struct Piece {
-    std::string text;
-    TTF_Font* font;
-    Color color;
-    int x = 0, width = 0, line = 0;
+    const stbtt_fontinfo* face;
+    float scale;
 };
+
+const StbFace& stbOf(const TextFace& face) { return static_cast<const StbFace&>(face); }
 
 }  // namespace
 
@@ -90,93 +76,50 @@ std::unique_ptr<TextPainter> TextPainter::create(std::string& error) {
     return p;
 }
 
-TextPainter::~TextPainter() {
-    for (auto& [key, f] : fonts_) delete f;
+std::unique_ptr<TextFace> TextPainter::open(int pixelSize, bool bold, bool /*italic*/) {
+    return std::make_unique<StbFace>(&g_faces[bold ? 1 : 0].info, pixelSize);
 }
 
-TTF_Font* TextPainter::font(int pixelSize, bool bold) {
-    pixelSize = std::clamp(pixelSize, 4, 400);
-    auto key = std::make_pair(pixelSize, bold);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    const stbtt_fontinfo* face = &g_faces[bold ? 1 : 0].info;
-    auto* f = new _TTF_Font{face, stbtt_ScaleForPixelHeight(face, static_cast<float>(pixelSize)), 0, 0};
-    int ascent = 0, descent = 0, gap = 0;
-    stbtt_GetFontVMetrics(face, &ascent, &descent, &gap);
-    f->ascent = static_cast<int>(std::lround(static_cast<float>(ascent) * f->scale));
-    f->lineSkip = static_cast<int>(std::lround(static_cast<float>(ascent - descent + gap) * f->scale));
-    fonts_[key] = f;
-    return f;
+int TextPainter::width(const TextFace& face, std::string_view text) {
+    const StbFace& f = stbOf(face);
+    const std::string s(text);
+    float x = 0;
+    int prev = 0;
+    for (size_t i = 0; i < s.size();) {
+        int glyph = stbtt_FindGlyphIndex(f.face, static_cast<int>(nextCodePoint(s, i)));
+        int advance = 0, bearing = 0;
+        stbtt_GetGlyphHMetrics(f.face, glyph, &advance, &bearing);
+        if (prev) x += static_cast<float>(stbtt_GetGlyphKernAdvance(f.face, prev, glyph)) * f.scale;
+        x += static_cast<float>(advance) * f.scale;
+        prev = glyph;
+    }
+    return static_cast<int>(std::ceil(x));
 }
 
 TextPicture TextPainter::paint(const std::vector<TextRun>& runs, Color color, float pixelsPerUnit, int boxWidth,
                                int boxHeight, TextAnchor alignment) {
+    const TextLayout layout = layOutText(runs, color, pixelsPerUnit, boxWidth, boxHeight, alignment, *this);
     TextPicture out;
-    boxWidth = std::max(boxWidth, 1);
-    boxHeight = std::max(boxHeight, 1);
-    std::vector<Piece> pieces;
-    std::vector<int> lineHeights{0}, lineWidths{0};
-    int x = 0, line = 0;
-    auto newLine = [&] {
-        ++line;
-        x = 0;
-        lineHeights.push_back(0);
-        lineWidths.push_back(0);
-    };
-    for (const TextRun& run : runs) {
-        TTF_Font* f = font(static_cast<int>(std::lround(run.size * pixelsPerUnit)), run.bold);
-        Color c = run.hasColor ? run.color : color;
-        lineHeights[static_cast<size_t>(line)] = std::max(lineHeights[static_cast<size_t>(line)], f->lineSkip);
-        size_t i = 0;
-        while (i < run.text.size()) {
-            if (run.text[i] == '\n') {
-                newLine();
-                lineHeights[static_cast<size_t>(line)] = f->lineSkip;
-                ++i;
-                continue;
-            }
-            size_t end = run.text.find_first_of(" \n", i);
-            if (end == std::string::npos) end = run.text.size();
-            while (end < run.text.size() && run.text[end] == ' ') ++end;
-            std::string word = run.text.substr(i, end - i);
-            i = end;
-            int w = widthOf(f, word);
-            int wt = widthOf(f, word.substr(0, word.find_last_not_of(' ') + 1));
-            if (x > 0 && x + wt > boxWidth) {
-                newLine();
-                lineHeights[static_cast<size_t>(line)] = f->lineSkip;
-            }
-            pieces.push_back({word, f, c, x, w, line});
-            x += w;
-            lineWidths[static_cast<size_t>(line)] = std::max(lineWidths[static_cast<size_t>(line)], x - (w - wt));
-        }
-    }
-    int total = 0;
-    for (int h : lineHeights) total += h;
-    int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
-    out.width = boxWidth;
-    out.height = std::max(total, 1);
-    out.offsetY = row == 0 ? 0 : row == 1 ? (boxHeight - total) / 2 : boxHeight - total;
+    out.width = layout.width;
+    out.height = layout.height;
+    out.offsetY = layout.offsetY;
     out.rgba.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4, 0);
-    std::vector<int> lineTops(lineHeights.size(), 0);
-    for (size_t l = 1; l < lineHeights.size(); ++l) lineTops[l] = lineTops[l - 1] + lineHeights[l - 1];
     std::vector<unsigned char> coverage;
-    for (const Piece& p : pieces) {
-        const std::string shown = p.text.substr(0, p.text.find_last_not_of(' ') + 1);
-        const int lineWidth = lineWidths[static_cast<size_t>(p.line)];
-        const int left = column == 0 ? 0 : column == 1 ? (boxWidth - lineWidth) / 2 : boxWidth - lineWidth;
-        const int baseline = lineTops[static_cast<size_t>(p.line)] + lineHeights[static_cast<size_t>(p.line)] -
-                             p.font->lineSkip + p.font->ascent;
-        float pen = static_cast<float>(left + p.x);
+    for (const TextLayout::Piece& p : layout.pieces) {
+        const StbFace& f = stbOf(*p.face);
+        const std::string& shown = p.text;
+        const int baseline = p.top + f.ascent;
+        float pen = static_cast<float>(p.left);
         int prev = 0;
         for (size_t i = 0; i < shown.size();) {
-            int glyph = stbtt_FindGlyphIndex(p.font->face, static_cast<int>(nextCodePoint(shown, i)));
-            if (prev) pen += static_cast<float>(stbtt_GetGlyphKernAdvance(p.font->face, prev, glyph)) * p.font->scale;
+            int glyph = stbtt_FindGlyphIndex(f.face, static_cast<int>(nextCodePoint(shown, i)));
+            if (prev) pen += static_cast<float>(stbtt_GetGlyphKernAdvance(f.face, prev, glyph)) * f.scale;
             int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            stbtt_GetGlyphBitmapBox(p.font->face, glyph, p.font->scale, p.font->scale, &x0, &y0, &x1, &y1);
+            stbtt_GetGlyphBitmapBox(f.face, glyph, f.scale, f.scale, &x0, &y0, &x1, &y1);
             const int gw = x1 - x0, gh = y1 - y0;
             if (gw > 0 && gh > 0) {
                 coverage.assign(static_cast<size_t>(gw) * static_cast<size_t>(gh), 0);
-                stbtt_MakeGlyphBitmap(p.font->face, coverage.data(), gw, gh, gw, p.font->scale, p.font->scale, glyph);
+                stbtt_MakeGlyphBitmap(f.face, coverage.data(), gw, gh, gw, f.scale, f.scale, glyph);
                 const int ox = static_cast<int>(std::floor(pen)) + x0, oy = baseline + y0;
                 for (int gy = 0; gy < gh; ++gy) {
                     const int y = oy + gy;
@@ -199,8 +142,8 @@ TextPicture TextPainter::paint(const std::vector<TextRun>& runs, Color color, fl
                 }
             }
             int advance = 0, bearing = 0;
-            stbtt_GetGlyphHMetrics(p.font->face, glyph, &advance, &bearing);
-            pen += static_cast<float>(advance) * p.font->scale;
+            stbtt_GetGlyphHMetrics(f.face, glyph, &advance, &bearing);
+            pen += static_cast<float>(advance) * f.scale;
             prev = glyph;
         }
     }
