@@ -10,6 +10,7 @@
 #include "platform/base/log.h"
 #include "platform/base/number_chars.h"
 #include "platform/core/runtime.h"
+#include "platform/base/fmath.h"
 
 namespace firepost {
 
@@ -64,7 +65,7 @@ std::string InputRecorder::dueTime(double time, double frameSeconds) {
     const double earliest = time - frameSeconds / 2;
     char buffer[40];
     for (int digits = 0; digits <= 9; ++digits) {
-        const double scale = std::pow(10.0, digits);
+        const double scale = fp::math::pow(10.0, digits);
         std::snprintf(buffer, sizeof buffer, "%.*f", digits, std::floor(time * scale) / scale);
         const double back = std::strtod(buffer, nullptr);
         if (back > earliest && back <= time) return buffer;

@@ -16,6 +16,7 @@
 #include "platform/ui/ui_rect.h"
 #include "platform/core/world.h"
 #include "state/game_data.h"
+#include "platform/base/fmath.h"
 
 namespace firepost {
 
@@ -47,7 +48,7 @@ float LevelBot::angularSize(const FireCtr& post, const Target& target) {
     const float half =
         post.ArmsType == arms::kLauncher ? kBlastReach : std::min({b.extents.x, b.extents.y, b.extents.z});
     if (distance <= half) return 90;
-    return 2 * glm::degrees(std::atan(half / distance));
+    return 2 * glm::degrees(fp::math::atan(half / distance));
 }
 
 float LevelBot::aimTolerance(const FireCtr& post, const Target& target) {
@@ -71,7 +72,7 @@ fp::Vec2 LevelBot::aimAt(const FireCtr& post, fp::Vec3 point) {
     if (fp::Transform* parent = rig->transform().parent()) dir = glm::inverse(parent->rotation()) * dir;
     float horizontal = std::sqrt(dir.x * dir.x + dir.z * dir.z);
     // The rig turns by yaw about Y, then pitch about X; a positive pitch looks down.
-    return {glm::degrees(std::atan2(dir.x, dir.z)), -glm::degrees(std::atan2(dir.y, horizontal))};
+    return {glm::degrees(fp::math::atan2(dir.x, dir.z)), -glm::degrees(fp::math::atan2(dir.y, horizontal))};
 }
 
 double LevelBot::frameTime() {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 
+#include "platform/base/fmath.h"
+
 namespace firepost {
 
 namespace {
@@ -43,7 +45,7 @@ constexpr float kPhoneWidthMm = 750.0f / 326.0f * 25.4f;
 constexpr float kFittsA = 0.08f;
 
 float fittsTime(float a, float b, float distance, float width) {
-    return a + b * std::log2(std::max(distance, 0.0f) / std::max(width, 1e-3f) + 1.0f);
+    return a + b * fp::math::log2(std::max(distance, 0.0f) / std::max(width, 1e-3f) + 1.0f);
 }
 
 BotSkill human(std::string name, float reaction, float spread, float bitsPerS, float endMm, float halfLife,
@@ -118,7 +120,7 @@ float BotHand::gaussian() {
     // Box-Muller on the game's own generator, identical on every platform.
     const float u = std::max(random_.value(), 1e-6f);
     const float v = random_.value();
-    return std::sqrt(-2.0f * std::log(u)) * std::cos(6.2831853f * v);
+    return std::sqrt(-2.0f * fp::math::log(u)) * fp::math::cos(6.2831853f * v);
 }
 
 void BotHand::forget() {
@@ -163,7 +165,7 @@ BotHand::Step BotHand::aim(const void* target, const View& seen, float dt) {
     // Where the finger means to put the aim: behind the target when it moves, off by the end-point error,
     // which corrective movements shrink once the first movement is over.
     const float shrink = phase_ == Phase::Holding && skill_.errorHalfLifeS > 0
-                             ? std::exp2(-(timer_ - moveTime_) / skill_.errorHalfLifeS)
+                             ? fp::math::exp2(-(timer_ - moveTime_) / skill_.errorHalfLifeS)
                              : 1.0f;
     const fp::Vec2 believed =
         seen.target - velocity * skill_.trackLagS + offsetMm_ * seen.pxPerMm * shrink * seen.degPerPx;

@@ -23,6 +23,7 @@
 #include "state/arms_type.h"
 #include "state/game_data.h"
 #include "weapons/gun_shoot.h"
+#include "platform/base/fmath.h"
 
 namespace firepost {
 
@@ -58,7 +59,7 @@ bool onScreen(fp::Vec3 point) {
     const fp::Transform& t = camera->transform();
     const fp::Vec3 view = glm::inverse(t.rotation()) * (point - t.position());
     if (view.z <= 0) return false;
-    const float halfH = std::tan(glm::radians(kUnzoomedFieldOfView) * 0.5f);
+    const float halfH = fp::math::tan(glm::radians(kUnzoomedFieldOfView) * 0.5f);
     const float halfW = halfH * camera->aspect();
     const float x = (view.x / (view.z * halfW) + 1.0f) * 0.5f, y = (view.y / (view.z * halfH) + 1.0f) * 0.5f;
     return x > 0.03f && x < 0.97f && y > 0.03f && y < 0.97f;

@@ -32,8 +32,6 @@ endforeach()
 fp_web_library(glm::glm LIBS fp_debian_include)
 fp_web_library(nlohmann_json::nlohmann_json LIBS fp_debian_include)
 fp_web_library(PkgConfig::FP_STB INCLUDES ${CMAKE_BINARY_DIR}/debian-include/stb LIBS fp_debian_include)
-fp_web_library(PkgConfig::BULLET INCLUDES ${P}/include/bullet
-  LIBS ${P}/lib/libBulletDynamics.a ${P}/lib/libBulletCollision.a ${P}/lib/libLinearMath.a)
 fp_web_library(SQLite::SQLite3 INCLUDES ${P}/include LIBS ${P}/lib/libsqlite3.a)
 fp_web_library(GTest::gtest INCLUDES ${P}/include LIBS ${P}/lib/libgtest.a)
 fp_web_library(GTest::gtest_main LIBS ${P}/lib/libgtest_main.a GTest::gtest)

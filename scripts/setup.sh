@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-packages=(build-essential cmake ninja-build pkg-config ccache libbullet-dev libsqlite3-dev nlohmann-json3-dev
+packages=(build-essential cmake ninja-build pkg-config ccache dpkg-dev xz-utils libsqlite3-dev nlohmann-json3-dev
   libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libsdl2-ttf-dev fonts-dejavu-core libstb-dev xvfb xauth libgl1-mesa-dri
   python3 librsvg2-bin)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The browser build's toolchain and libraries: Debian's emscripten, and Bullet, SQLite and GoogleTest compiled
-# with it from Debian's own sources into a prefix cached outside the clone (keyed by the versions, so a second
+# The browser build's toolchain and libraries: Debian's emscripten, and SQLite and GoogleTest compiled with it
+# from Debian's own sources (Bullet and the maths functions are compiled by the build itself, the same way as
+# on the desktop: cmake/bullet.cmake) into a prefix cached outside the clone (keyed by the versions, so a second
 # run and CI's later runs reuse it). Prints the prefix on its last line.
 # Usage: scripts/web_setup.sh [--browser]   (--browser also installs Chromium and puppeteer-core for the page's tests)
 # Exits 3, saying why, when something cannot be installed here.
@@ -21,27 +22,17 @@ fi
 
 version_of() { dpkg-query -W -f='${Version}' "$1"; }
 emver=$(version_of emscripten)
-bulletver=$(apt-cache showsrc bullet 2>/dev/null | sed -n 's/^Version: //p' | head -1)
 cache=${FIREPOST_WEB_CACHE:-$HOME/.cache/firepost-web}
-
-# Debian's source packages need deb-src lines; add them (for this distribution's own mirror) when none exist.
-if [ -z "$bulletver" ]; then
-  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
-  say "adding deb-src entries for $codename"
-  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-    "$codename" "$codename" | "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/firepost-src.sources >/dev/null
-  "${sudo_cmd[@]}" apt-get update -qq
-  bulletver=$(apt-cache showsrc bullet 2>/dev/null | sed -n 's/^Version: //p' | head -1)
-fi
-sqlitever=$(apt-cache showsrc sqlite3 2>/dev/null | sed -n 's/^Version: //p' | sort -V | tail -1)
-gtestver=$(version_of libgtest-dev)
-if [ -z "$bulletver" ] || [ -z "$sqlitever" ]; then
-  say "no source packages for bullet or sqlite3 (apt-cache showsrc found none)"
+# Debian's SQLite sources, fetched once the same way as the libraries the build compiles itself.
+if ! sqlite_src=$(scripts/debian_source.sh sqlite3); then
+  say "no SQLite sources (scripts/debian_source.sh says why above)"
   exit 3
 fi
+sqlitever=${sqlite_src##*/sqlite3-}
+gtestver=$(version_of libgtest-dev)
 # The recipe below is part of the key: changing how a library is built rebuilds it.
 recipe=$(sed -n '/^# recipe:/,$p' "$0" | sha1sum | cut -c1-8)
-prefix=$cache/prefix-em$emver-bullet$bulletver-sqlite$sqlitever-gtest$gtestver-$recipe
+prefix=$cache/prefix-em$emver-sqlite$sqlitever-gtest$gtestver-$recipe
 prefix=${prefix//[:~+]/_}
 if [ -f "$prefix/.done" ]; then
   echo "$prefix"
@@ -59,34 +50,9 @@ jobs=${FIREPOST_WEB_JOBS:-$(nproc)}
 ((jobs > 4)) && jobs=4
 cflags="-O2"
 
-fetch_source() {  # package version -> unpacked tree path (Debian's patches applied)
-  (cd "$work" && apt-get source -qq "$1=$2" >/dev/null 2>&1) || { say "apt-get source $1=$2 failed"; exit 3; }
-  find "$work" -maxdepth 1 -mindepth 1 -type d -name "$1*" | head -1
-}
-
-# Bullet: the collision and dynamics libraries only, float precision like Debian's libbullet-dev.
-src=$(fetch_source bullet "$bulletver")
-emcmake cmake -S "$src" -B "$work/bullet-build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
-  -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cflags" -DBUILD_SHARED_LIBS=OFF -DBUILD_CPU_DEMOS=OFF \
-  -DBUILD_BULLET2_DEMOS=OFF -DBUILD_OPENGL3_DEMOS=OFF -DBUILD_EXTRAS=OFF -DBUILD_UNIT_TESTS=OFF -DBUILD_PYBULLET=OFF \
-  -DBUILD_BULLET3=OFF -DINSTALL_LIBS=ON -DINSTALL_CMAKE_FILES=OFF -DUSE_GRAPHICAL_BENCHMARK=OFF >/dev/null
-cmake --build "$work/bullet-build" --parallel "$jobs" --target BulletDynamics BulletCollision LinearMath >/dev/null
-for lib in BulletDynamics BulletCollision LinearMath; do
-  cp "$(find "$work/bullet-build" -name "lib$lib.a" | head -1)" "$prefix/lib/"
-done
-(cd "$src/src" && find . -name '*.h' -exec install -D -m644 {} "$prefix/include/bullet/{}" \;)
-cat >"$prefix/lib/pkgconfig/bullet.pc" <<EOF
-prefix=$prefix
-Name: bullet
-Description: Bullet (collision and dynamics) for the browser build
-Version: ${bulletver%%+*}
-Libs: -L\${prefix}/lib -lBulletDynamics -lBulletCollision -lLinearMath
-Cflags: -I\${prefix}/include/bullet -I\${prefix}/include
-EOF
-
 # SQLite: the amalgamation made from Debian's source tree (it needs tclsh), compiled for one thread; the browser
 # has no shared memory for WAL's index, so the store picks its journal mode at run time.
-src=$(fetch_source sqlite3 "$sqlitever")
+src=$sqlite_src
 mkdir -p "$work/sqlite-build"
 (cd "$work/sqlite-build" && "$src/configure" --disable-tcl >/dev/null && make -s sqlite3.c >/dev/null 2>&1) ||
   { say "cannot make the SQLite amalgamation"; exit 3; }

@@ -13,6 +13,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/math.h"
 #include "platform/content/validator.h"
+#include "platform/base/fmath.h"
 
 namespace fp {
 class Collider;
@@ -74,7 +75,7 @@ struct Vantage {
     fp::Vec2 aimAt(fp::Vec3 point) const {
         fp::Vec3 d = glm::inverse(forward) * (point - position);
         float horizontal = std::sqrt(d.x * d.x + d.z * d.z);
-        return {glm::degrees(std::atan2(d.x, d.z)), -glm::degrees(std::atan2(d.y, horizontal))};
+        return {glm::degrees(fp::math::atan2(d.x, d.z)), -glm::degrees(fp::math::atan2(d.y, horizontal))};
     }
 };
 

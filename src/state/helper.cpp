@@ -14,6 +14,7 @@
 #include "platform/sdk/sdk.h"
 #include "platform/os/wall_clock.h"
 #include "state/game_data.h"
+#include "platform/base/fmath.h"
 
 namespace firepost {
 
@@ -66,7 +67,7 @@ std::optional<std::string> Helper::NumFormat(int32_t num, int32_t len) {
     }
     // Every divisor is a power of ten, so the quotient is an exact decimal and the rounding is done on its
     // digits: 12250 / 1000 is exactly 12.25, a tie, and goes to 12.2.
-    const int unitDecimals = static_cast<int>(std::lround(std::log10(units[pick].value)));
+    const int unitDecimals = static_cast<int>(std::lround(fp::math::log10(units[pick].value)));
     const bool negative = num < 0;
     int64_t magnitude = negative ? -static_cast<int64_t>(num) : static_cast<int64_t>(num);
     int decimals = unitDecimals;

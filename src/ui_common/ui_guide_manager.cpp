@@ -9,6 +9,7 @@
 #include "platform/core/world.h"
 #include "state/guide_arrow_source.h"
 #include "ui_common/line_utils.h"
+#include "platform/base/fmath.h"
 
 namespace firepost {
 
@@ -153,7 +154,7 @@ void UIGuideManager::SetGuid() {
     const float length = fp::magnitude(d);
     d = length > 0.00001f ? d / length : fp::Vec2(0, 0);
     // The arrow's art points along +x at rotation 0.
-    arrowTransform.setLocalEulerAngles(fp::Vec3(0, 0, std::atan2(d.y, d.x) * kRadiansToDegrees));
+    arrowTransform.setLocalEulerAngles(fp::Vec3(0, 0, fp::math::atan2(d.y, d.x) * kRadiansToDegrees));
 }
 
 void UIGuideManager::setArrowVisible(bool visible) {

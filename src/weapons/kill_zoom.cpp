@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/base/fmath.h"
 #include "platform/core/camera.h"
 #include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
@@ -64,7 +65,7 @@ float KillZoom::fieldOfViewFor(fp::Vec3 view, float height, float halfWidth, flo
     const float forShare = height / (2 * share * view.z);
     const float toFit = kMargin * std::max((std::abs(view.y) + height * 0.5f) / view.z,
                                            (std::abs(view.x) + halfWidth) / (view.z * std::max(aspect, 0.1f)));
-    const float degrees = 2 * std::atan(std::max({forShare, toFit, leastTangent})) * fp::kRadToDeg;
+    const float degrees = 2 * fp::math::atan(std::max({forShare, toFit, leastTangent})) * fp::kRadToDeg;
     return std::clamp(degrees, std::min(kNarrowest, widest), widest);
 }
 
@@ -126,9 +127,10 @@ void KillZoom::update(fp::Camera& camera, const fp::GameObject* projectile, fp::
     }
     // Ease in the tangent's logarithm, so a close from 60 to 4 degrees looks as even as one from 12 to 8.
     const float from = written_ < 0 ? now : written_;
-    const float k = 1 - std::exp(-kEaseRate * std::max(realSeconds, 0.0f));
-    const float a = std::log(std::tan(from * 0.5f * fp::kDegToRad)), g = std::log(std::tan(goal * 0.5f * fp::kDegToRad));
-    float eased = 2 * std::atan(std::exp(a + (g - a) * k)) * fp::kRadToDeg;
+    const float k = 1 - fp::math::exp(-kEaseRate * std::max(realSeconds, 0.0f));
+    const float a = fp::math::log(fp::math::tan(from * 0.5f * fp::kDegToRad));
+    const float g = fp::math::log(fp::math::tan(goal * 0.5f * fp::kDegToRad));
+    float eased = 2 * fp::math::atan(fp::math::exp(a + (g - a) * k)) * fp::kRadToDeg;
     // Never wider than the camera's own view: the scope opening up again must not show a smaller target.
     eased = std::min(eased, own_);
     camera.setFieldOfView(eased);

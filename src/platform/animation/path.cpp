@@ -5,6 +5,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
+#include "platform/base/fmath.h"
 
 namespace fp {
 
@@ -20,7 +21,7 @@ struct Hermite {
 };
 
 Hermite catmullRom(Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3) {
-    auto knot = [](Vec3 a, Vec3 b) { return std::pow(glm::dot(b - a, b - a), 0.25f); };
+    auto knot = [](Vec3 a, Vec3 b) { return fp::math::pow(glm::dot(b - a, b - a), 0.25f); };
     Vec3 chord = p2 - p1;
     // A zero-length segment stays put instead of making a small loop out and back.
     if (glm::dot(chord, chord) < kTiny) return {p1, p2, Vec3(0), Vec3(0)};
@@ -190,7 +191,7 @@ PathPose Path::evaluatePose(float distance) const {
     const Table& t = table();
     LocalPoint p = evaluateLocal(t, locate(t, distance));
     Quat look = lookRotation(worldTangent(t, p), Vec3(0, 1, 0));
-    Quat roll = glm::angleAxis(glm::radians(p.roll), Vec3(0, 0, 1));
+    Quat roll = radiansAxis(glm::radians(p.roll), Vec3(0, 0, 1));
     return {toWorldPoint(t.placement, p.position), look * roll};
 }
 

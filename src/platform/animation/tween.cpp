@@ -7,6 +7,7 @@
 #include "platform/core/math.h"
 #include "platform/core/transform.h"
 #include "platform/core/runtime.h"
+#include "platform/base/fmath.h"
 
 namespace fp {
 
@@ -47,7 +48,7 @@ float evaluateEase(Ease ease, float t) {
     case Ease::InOutExpo:
         if (t <= 0) return 0;
         if (t >= 1) return 1;
-        return t < 0.5f ? std::exp2(20 * t - 10) / 2 : (2 - std::exp2(10 - 20 * t)) / 2;
+        return t < 0.5f ? fp::math::exp2(20 * t - 10) / 2 : (2 - fp::math::exp2(10 - 20 * t)) / 2;
     case Ease::OutBack: {
         constexpr float c1 = 1.70158f, c3 = c1 + 1;
         float s = t - 1;
@@ -172,7 +173,7 @@ void Tweens::begin(Tween& t, Transform& target) {
 
 void Tweens::apply(const Tween& t, Transform& target, float eased, bool last) {
     if (drivesRotation(t.def.property)) {
-        Quat q = last ? t.toRotation : glm::slerp(t.fromRotation, t.toRotation, eased);
+        Quat q = last ? t.toRotation : slerpShortest(t.fromRotation, t.toRotation, eased);
         if (t.def.property == TweenProperty::Rotation) target.setRotation(q);
         else target.setLocalRotation(q);
         return;

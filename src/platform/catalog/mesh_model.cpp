@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/core/math.h"
+#include "platform/base/fmath.h"
 
 namespace fp {
 
@@ -54,12 +55,12 @@ struct Builder {
         std::vector<uint32_t> prev, cur;
         for (int i = 0; i <= rings; ++i) {
             float lat = -kPi / 2 + kPi * static_cast<float>(i) / static_cast<float>(rings);
-            float y = std::sin(lat), rr = std::cos(lat);
+            float y = fp::math::sin(lat), rr = fp::math::cos(lat);
             float shift = lat < 0 ? -lift : lift;
             cur.clear();
             for (int j = 0; j <= segments; ++j) {
                 float lon = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
-                Vec3 unit(rr * std::cos(lon), y, rr * std::sin(lon));
+                Vec3 unit(rr * fp::math::cos(lon), y, rr * fp::math::sin(lon));
                 Vec3 p = unit * r + Vec3(0, shift, 0);
                 Vec3 n = unit / r;
                 cur.push_back(vertex(p, n));
@@ -73,7 +74,7 @@ struct Builder {
             std::vector<uint32_t> lo, hi;
             for (int j = 0; j <= segments; ++j) {
                 float lon = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
-                Vec3 unit(std::cos(lon), 0, std::sin(lon));
+                Vec3 unit(fp::math::cos(lon), 0, fp::math::sin(lon));
                 lo.push_back(vertex(unit * r + Vec3(0, -lift, 0), unit / r));
                 hi.push_back(vertex(unit * r + Vec3(0, lift, 0), unit / r));
             }
@@ -87,7 +88,7 @@ struct Builder {
         float slope = (1 - topScale) * h.x / (2 * h.y);  // outward tilt of the side's normal
         for (int j = 0; j <= segments; ++j) {
             float lon = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
-            Vec3 dir(std::cos(lon), 0, std::sin(lon));
+            Vec3 dir(fp::math::cos(lon), 0, fp::math::sin(lon));
             Vec3 n = glm::normalize(Vec3(dir.x / h.x, slope / std::max(h.y, 1e-4f), dir.z / h.z));
             lo.push_back(vertex(Vec3(dir.x * h.x, -h.y, dir.z * h.z), n));
             hi.push_back(vertex(Vec3(dir.x * h.x * topScale, h.y, dir.z * h.z * topScale), n));
@@ -99,7 +100,7 @@ struct Builder {
             std::vector<uint32_t> rim;
             for (int j = 0; j <= segments; ++j) {
                 float lon = 2 * kPi * static_cast<float>(j) / static_cast<float>(segments);
-                rim.push_back(vertex(Vec3(std::cos(lon) * h.x * scale, y, std::sin(lon) * h.z * scale), n));
+                rim.push_back(vertex(Vec3(fp::math::cos(lon) * h.x * scale, y, fp::math::sin(lon) * h.z * scale), n));
             }
             for (int j = 0; j < segments; ++j) {
                 if (n.y > 0) tri(centre, rim[j + 1], rim[j]);

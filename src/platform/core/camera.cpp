@@ -6,6 +6,7 @@
 #include "platform/core/game_object.h"
 #include "platform/core/runtime.h"
 #include "platform/core/screen.h"
+#include "platform/base/fmath.h"
 
 namespace fp {
 
@@ -60,7 +61,7 @@ float Camera::aspect() const {
 }
 
 Vec3 Camera::viewToViewport(Vec3 view) const {
-    float halfH = orthographic_ ? orthographicSize_ : std::tan(glm::radians(clampedFov(fieldOfView_)) * 0.5f);
+    float halfH = orthographic_ ? orthographicSize_ : fp::math::tan(glm::radians(clampedFov(fieldOfView_)) * 0.5f);
     float halfW = halfH * aspect();
     float divisor = orthographic_ ? 1.0f : safeDepth(view.z);
     Vec2 ndc(view.x / (divisor * halfW), view.y / (divisor * halfH));
@@ -68,7 +69,7 @@ Vec3 Camera::viewToViewport(Vec3 view) const {
 }
 
 Vec3 Camera::viewportToView(Vec3 viewport) const {
-    float halfH = orthographic_ ? orthographicSize_ : std::tan(glm::radians(clampedFov(fieldOfView_)) * 0.5f);
+    float halfH = orthographic_ ? orthographicSize_ : fp::math::tan(glm::radians(clampedFov(fieldOfView_)) * 0.5f);
     float halfW = halfH * aspect();
     float scale = orthographic_ ? 1.0f : viewport.z;
     Vec2 ndc(viewport.x * 2.0f - 1.0f, viewport.y * 2.0f - 1.0f);

@@ -11,6 +11,7 @@
 #include <glm/mat3x3.hpp>
 
 #include "platform/base/number_chars.h"
+#include "platform/base/fmath.h"
 
 namespace fp {
 
@@ -93,7 +94,7 @@ Vec2 normalized(const Vec2& v) {
 float angleBetween(const Vec3& from, const Vec3& to) {
     const float denominator = std::sqrt(sqrMagnitude(from) * sqrMagnitude(to));
     if (denominator < 1e-15f) return 0;
-    return std::acos(clamp(dot(from, to) / denominator, -1.0f, 1.0f)) * kRadToDeg;
+    return fp::math::acos(clamp(dot(from, to) / denominator, -1.0f, 1.0f)) * kRadToDeg;
 }
 
 Vec3 moveTowards(const Vec3& current, const Vec3& target, float maxDistance) {
@@ -138,9 +139,9 @@ Quat eulerToQuat(const Vec3& degrees) {
     const double hx = static_cast<double>(degrees.x) * (std::numbers::pi / 360.0);
     const double hy = static_cast<double>(degrees.y) * (std::numbers::pi / 360.0);
     const double hz = static_cast<double>(degrees.z) * (std::numbers::pi / 360.0);
-    const glm::dquat qx(std::cos(hx), std::sin(hx), 0, 0);
-    const glm::dquat qy(std::cos(hy), 0, std::sin(hy), 0);
-    const glm::dquat qz(std::cos(hz), 0, 0, std::sin(hz));
+    const glm::dquat qx(fp::math::cos(hx), fp::math::sin(hx), 0, 0);
+    const glm::dquat qy(fp::math::cos(hy), 0, fp::math::sin(hy), 0);
+    const glm::dquat qz(fp::math::cos(hz), 0, 0, fp::math::sin(hz));
     return Quat(qy * qx * qz);
 }
 
@@ -159,14 +160,14 @@ Vec3 quatToEuler(const Quat& rotation) {
     const double m22 = 1 - 2 * (x * x + y * y);
 
     const double cosPitch = std::sqrt(m10 * m10 + m11 * m11);
-    const double pitch = std::atan2(-m12, cosPitch);
+    const double pitch = fp::math::atan2(-m12, cosPitch);
     double yaw, roll;
     // Below this the float input cannot tell yaw from roll any more.
     if (cosPitch > 1e-5) {
-        yaw = std::atan2(m02, m22);
-        roll = std::atan2(m10, m11);
+        yaw = fp::math::atan2(m02, m22);
+        roll = fp::math::atan2(m10, m11);
     } else {
-        yaw = std::atan2(-m20, m00);
+        yaw = fp::math::atan2(-m20, m00);
         roll = 0;
     }
     constexpr double kToDeg = 180.0 / std::numbers::pi;
@@ -176,7 +177,12 @@ Vec3 quatToEuler(const Quat& rotation) {
 Quat angleAxis(float degrees, const Vec3& axis) {
     const Vec3 unit = normalized(axis);
     if (unit == kZero3) return kIdentity;
-    return glm::angleAxis(degrees * kDegToRad, unit);
+    return radiansAxis(degrees * kDegToRad, unit);
+}
+
+Quat radiansAxis(float radians, const Vec3& unitAxis) {
+    const float half = radians * 0.5f;
+    return Quat(fp::math::cos(half), unitAxis * fp::math::sin(half));
 }
 
 Quat lookRotation(const Vec3& forward, const Vec3& up) {
@@ -198,7 +204,7 @@ Quat fromToRotation(const Vec3& from, const Vec3& to) {
         // Opposite: any axis at right angles will do; prefer turning about up, as a yaw.
         Vec3 axis = cross(a, kUp);
         if (magnitude(axis) < 1e-3f) axis = cross(a, kRight);
-        return glm::angleAxis(kPi, glm::normalize(axis));
+        return radiansAxis(kPi, glm::normalize(axis));
     }
     const Vec3 axis = cross(a, b);
     return glm::normalize(Quat(1.0f + cosine, axis.x, axis.y, axis.z));
@@ -214,11 +220,25 @@ Quat rotateTowards(const Quat& from, const Quat& to, float maxDegrees) {
 float quatAngle(const Quat& a, const Quat& b) {
     const glm::dquat relative = glm::inverse(glm::dquat(a)) * glm::dquat(b);
     const double sine = std::sqrt(relative.x * relative.x + relative.y * relative.y + relative.z * relative.z);
-    return static_cast<float>(2.0 * std::atan2(sine, std::abs(relative.w)) * (180.0 / std::numbers::pi));
+    return static_cast<float>(2.0 * fp::math::atan2(sine, std::abs(relative.w)) * (180.0 / std::numbers::pi));
 }
 
 Quat slerp(const Quat& a, const Quat& b, float t) { return slerpUnclamped(a, b, clamp01(t)); }
-Quat slerpUnclamped(const Quat& a, const Quat& b, float t) { return glm::normalize(glm::slerp(a, b, t)); }
+Quat slerpUnclamped(const Quat& a, const Quat& b, float t) { return glm::normalize(slerpShortest(a, b, t)); }
+
+Quat slerpShortest(const Quat& a, const Quat& b, float t) {
+    float cosTheta = glm::dot(a, b);
+    Quat z = b;
+    if (cosTheta < 0) {
+        z = -b;
+        cosTheta = -cosTheta;
+    }
+    // Nearly the same rotation: the sine below would divide by almost nothing.
+    if (cosTheta > 1 - std::numeric_limits<float>::epsilon())
+        return Quat(glm::mix(a.w, z.w, t), glm::mix(a.x, z.x, t), glm::mix(a.y, z.y, t), glm::mix(a.z, z.z, t));
+    const float angle = fp::math::acos(cosTheta);
+    return (fp::math::sin((1 - t) * angle) * a + fp::math::sin(t * angle) * z) / fp::math::sin(angle);
+}
 
 Quat lerp(const Quat& a, const Quat& b, float t) {
     t = clamp01(t);

@@ -74,6 +74,8 @@ Quat eulerToQuat(const Vec3& degrees);
 Vec3 quatToEuler(const Quat& rotation);
 /// Rotation by `degrees` about `axis` (any length; a zero axis gives the identity).
 Quat angleAxis(float degrees, const Vec3& axis);
+/// Rotation by `radians` about the unit `axis`, as glm::angleAxis but through fmath.h's sin and cos.
+Quat radiansAxis(float radians, const Vec3& unitAxis);
 /// Rotation whose forward is `forward` and whose up is as close to `up` as possible. A zero forward gives the
 /// identity; a forward along `up` turns from kForward the shortest way.
 Quat lookRotation(const Vec3& forward, const Vec3& up = kUp);
@@ -86,6 +88,8 @@ float quatAngle(const Quat& a, const Quat& b);
 /// Spherical interpolation along the shortest arc, t limited to [0, 1].
 Quat slerp(const Quat& a, const Quat& b, float t);
 Quat slerpUnclamped(const Quat& a, const Quat& b, float t);
+/// As glm::slerp (shortest arc, not normalised, t not limited) but through fmath.h's acos and sin.
+Quat slerpShortest(const Quat& a, const Quat& b, float t);
 /// Normalised linear interpolation along the shortest arc, t limited to [0, 1]; cheaper than slerp.
 Quat lerp(const Quat& a, const Quat& b, float t);
 Quat inverse(const Quat& q);

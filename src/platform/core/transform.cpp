@@ -147,7 +147,7 @@ void Transform::rotate(Vec3 eulerDegrees, Space relativeTo) {
 
 void Transform::rotateAround(Vec3 point, Vec3 axis, float degrees) {
     if (glm::dot(axis, axis) < 1e-12f) return;
-    Quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
+    Quat q = radiansAxis(glm::radians(degrees), glm::normalize(axis));
     setPosition(point + q * (position() - point));
     setRotation(q * rotation());
 }

@@ -806,8 +806,9 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(Vec3 origin, Vec3 direction, fl
     RayWalk walk;
     walk.all = &found;
     m.walkRay(walk, origin, direction, maxDistance, triggers);
-    // Hits at the same distance come older collider first.
-    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    // Hits at the same distance come older collider first; stable, so two of one collider keep the walk's order
+    // (std::sort would leave that to the standard library, and the desktop's and the browser's differ).
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
         return a.second.distance != b.second.distance ? a.second.distance < b.second.distance : a.first < b.first;
     });
     hits.reserve(found.size());

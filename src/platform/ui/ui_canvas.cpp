@@ -9,6 +9,7 @@
 #include "platform/ui/ui_event_system.h"
 #include "platform/ui/ui_rect.h"
 #include "platform/core/world.h"
+#include "platform/base/fmath.h"
 
 namespace fp {
 
@@ -77,8 +78,8 @@ void Canvas::refresh() {
     if (!(reference.x > 0.0f) || !(reference.y > 0.0f)) reference = Vec2(kReferenceWidth, kReferenceHeight);
     float match = std::isfinite(matchWidthOrHeight_) ? std::clamp(matchWidthOrHeight_, 0.0f, 1.0f) : 0.0f;
     // Blend in log space, so that halfway between width and height scales by the geometric mean.
-    float logScale = std::log2(pixels.x / reference.x) * (1.0f - match) + std::log2(pixels.y / reference.y) * match;
-    float scale = std::exp2(logScale);
+    float logScale = fp::math::log2(pixels.x / reference.x) * (1.0f - match) + fp::math::log2(pixels.y / reference.y) * match;
+    float scale = fp::math::exp2(logScale);
     Vec2 size = pixels / scale;
     if (sized_ && size == size_ && scale == scaleFactor_) return;
     refreshing_ = true;
