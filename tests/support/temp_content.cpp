@@ -1,6 +1,6 @@
 #include "support/temp_content.h"
 
-#include <stdlib.h>
+#include "support/temp_dir.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -10,9 +10,10 @@ namespace fptest {
 TempContent::TempContent() {
     // A fresh folder made atomically: test programs run side by side, and a process id does not tell them
     // apart everywhere (node gives every WebAssembly program the same one).
-    std::string pattern = (std::filesystem::temp_directory_path() / "fp-content-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot create a temporary folder from " + pattern);
-    dir_ = pattern;
+    dir_ = fp::test::makeScratchFolder("fp-content");
+    if (dir_.empty())
+        throw std::runtime_error("cannot create a temporary folder under " +
+                                 std::filesystem::temp_directory_path().string());
 }
 
 TempContent::~TempContent() {

@@ -1,19 +1,34 @@
 #include "support/temp_dir.h"
 
-#include <stdlib.h>
-
+#include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <system_error>
 
 #include <gtest/gtest.h>
 
 namespace fp::test {
 
-TempDir::TempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "firepost-test-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) ADD_FAILURE() << "cannot create a temporary folder from " << pattern;
-    path_ = pattern;
+std::filesystem::path makeScratchFolder(std::string_view prefix) {
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::temp_directory_path(ec);
+    if (ec) return {};
+    std::random_device entropy;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[17];
+        std::snprintf(name, sizeof name, "%08x%08x", entropy(), entropy());
+        std::filesystem::path folder = base / (std::string(prefix) + "-" + name);
+        // Creating the folder is the claim: another program that picked the same name gets false here.
+        if (std::filesystem::create_directory(folder, ec)) return folder;
+        if (ec) return {};
+    }
+    return {};
+}
+
+TempDir::TempDir() : path_(makeScratchFolder("firepost-test")) {
+    if (path_.empty())
+        ADD_FAILURE() << "cannot create a temporary folder under " << std::filesystem::temp_directory_path();
 }
 
 TempDir::~TempDir() {

@@ -7,6 +7,11 @@
 
 namespace fp::test {
 
+/// Makes a new, empty folder `<system temporary folder>/<prefix>-<random>` and returns its path, or an empty
+/// path when none could be made. The name is random, not taken from the clock or the process: test programs
+/// run side by side, and in node every WebAssembly program has the same process id and a coarse clock.
+std::filesystem::path makeScratchFolder(std::string_view prefix);
+
 /// A new, empty folder under the system's temporary folder, removed with its contents when destroyed.
 class TempDir {
 public:
