@@ -359,3 +359,33 @@ TEST(PhysicsTriggers, AHandlerThatMakesAQuietColliderListenMidDeliveryKeepsTheOv
 }
 
 }  // namespace
+
+namespace {
+
+// A handler that changes what rays meet while trigger calls are being delivered, and casts at once: the query
+// tree must drop the collider switched off and take in the one just made, inside the same delivery and after it.
+TEST(PhysicsTriggers, AHandlerThatSwapsCollidersMidDeliveryCastsAgainstTheNewWorld) {
+    TriggerLog log;
+    fp::Runtime rt;
+    const ZoneAndRocks objects = zoneWithTwoRocks(rt);
+    TriggerRecorder* z = addTriggerRecorder(*objects.zone, log, "z");
+    auto firstHit = [] {
+        fp::RaycastHit hit;
+        return fp::PhysicsWorld::current().raycast({0.5f, 0, -10}, {0, 0, 1}, 100, hit, fp::QueryTriggers::Ignore)
+                   ? hit.collider->gameObject().name()
+                   : std::string("none");
+    };
+    std::string seenInside;
+    z->then = [&](const std::string& call, fp::Collider& other) {
+        if (call != "enter" || &other.gameObject() != objects.rock) return;
+        objects.rock->getComponent<fp::SphereCollider>()->setEnabled(false);
+        addSphere(*makeObject(rt, "fresh", {0.5f, 0, 3}), 0.5f);
+        seenInside = firstHit();
+    };
+    step(rt);
+    EXPECT_EQ(seenInside, "fresh");
+    step(rt, 3);
+    EXPECT_EQ(firstHit(), "fresh");
+}
+
+}  // namespace

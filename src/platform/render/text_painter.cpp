@@ -80,10 +80,7 @@ int TextPainter::width(const TextFace& face, std::string_view text) {
 TextPicture TextPainter::paint(const std::vector<TextRun>& runs, Color color, float pixelsPerUnit, int boxWidth,
                                int boxHeight, TextAnchor alignment) {
     const TextLayout layout = layOutText(runs, color, pixelsPerUnit, boxWidth, boxHeight, alignment, *this);
-    TextPicture out;
-    out.width = layout.width;
-    out.height = layout.height;
-    out.offsetY = layout.offsetY;
+    TextPicture out = blankPictureFor(layout);
     auto toSdl = [](Color c) {
         auto b = [](float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
         return SDL_Color{b(c.r), b(c.g), b(c.b), b(c.a)};
@@ -103,7 +100,6 @@ TextPicture TextPainter::paint(const std::vector<TextRun>& runs, Color color, fl
         SDL_BlitSurface(glyphs, nullptr, target, &dst);
         SDL_FreeSurface(glyphs);
     }
-    out.rgba.resize(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4);
     SDL_LockSurface(target);
     for (int y = 0; y < out.height; ++y)
         std::memcpy(&out.rgba[static_cast<size_t>(y) * static_cast<size_t>(out.width) * 4],

@@ -27,6 +27,16 @@ struct TextPicture {
     int offsetX = 0, offsetY = 0;
 };
 
+/// The picture a layout is painted into: its size and place, every pixel clear. Shared by both rasterisers.
+inline TextPicture blankPictureFor(const TextLayout& layout) {
+    TextPicture out;
+    out.width = layout.width;
+    out.height = layout.height;
+    out.offsetY = layout.offsetY;
+    out.rgba.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4, 0);
+    return out;
+}
+
 /// Where `picture`, painted for the rectangle `box` (canvas units, y up) at `pixelsPerUnit`, is drawn: one
 /// texel per framebuffer pixel, its corner on a whole pixel, so strokes stay sharp wherever the box lies. Shared
 /// by both rasterisers (SDL_ttf on the desktop, stb_truetype in the browser).

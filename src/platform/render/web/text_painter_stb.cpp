@@ -99,11 +99,7 @@ int TextPainter::width(const TextFace& face, std::string_view text) {
 TextPicture TextPainter::paint(const std::vector<TextRun>& runs, Color color, float pixelsPerUnit, int boxWidth,
                                int boxHeight, TextAnchor alignment) {
     const TextLayout layout = layOutText(runs, color, pixelsPerUnit, boxWidth, boxHeight, alignment, *this);
-    TextPicture out;
-    out.width = layout.width;
-    out.height = layout.height;
-    out.offsetY = layout.offsetY;
-    out.rgba.assign(static_cast<size_t>(out.width) * static_cast<size_t>(out.height) * 4, 0);
+    TextPicture out = blankPictureFor(layout);
     std::vector<unsigned char> coverage;
     for (const TextLayout::Piece& p : layout.pieces) {
         const StbFace& f = stbOf(*p.face);
